@@ -1,0 +1,18 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include "include/cef_app.h"
+
+namespace cef_impl {
+
+// The message loop of a renderer: one browser whose main frame has a script context; each input line is a
+// process message from the browser process for the application's render-process handler, and each message
+// sent through the frame is an output line. Bad lines are reported on err and skipped.
+class RenderProcess {
+public:
+    static int Run(CefApp* application, std::istream& in, std::ostream& out, std::ostream& err);
+};
+
+} // namespace cef_impl
