@@ -1,0 +1,25 @@
+#pragma once
+
+#include <fbxsdk/core/FbxClassId.h>
+
+namespace fbxsdk {
+
+class FbxObject;
+
+// Selects connected objects, by class: objects of the class or of a class derived from it.
+class FbxCriteria {
+public:
+    FbxCriteria() = default;
+    static FbxCriteria ObjectType(const FbxClassId& classId) { return FbxCriteria(classId); }
+    static FbxCriteria ObjectTypeStrict(const FbxClassId& classId) { return FbxCriteria(classId, true); }
+
+    bool IsValid(const FbxObject* object) const;
+
+private:
+    explicit FbxCriteria(const FbxClassId& classId, bool strict = false) : mClassId(classId), mStrict(strict) {}
+
+    FbxClassId mClassId;
+    bool mStrict = false;
+};
+
+} // namespace fbxsdk

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <fbxsdk/core/FbxClassId.h>
+#include <fbxsdk/core/FbxCriteria.h>
+#include <fbxsdk/core/FbxProperty.h>
+#include <fbxsdk/core/FbxString.h>
+
+#include <memory>
+#include <vector>
+
+namespace fbxsdk {
+
+class FbxManager;
+class FbxScene;
+class FbxDocument;
+
+namespace detail {
+struct PropertyStore;
+struct FbxPropertyDecl;
+} // namespace detail
+
+// Base of every scene object: a name, a 64-bit id unique within its manager, properties and
+// connections. An object connected as a source of another is that object's "source"; the other
+// is its "destination" (a mesh is a source of its node, a child node a source of its parent).
+// Objects belong to the manager that created them; Destroy (or the manager's) frees them.
+class FbxObject {
+public:
+    static const FbxClassIdInfo ClassInfo;
+    static const FbxClassId ClassId;
+    virtual const FbxClassId& GetRuntimeClassId() const { return ClassId; }
+    static FbxObject* Create(FbxManager* manager, const char* name);
+    static FbxObject* Create(FbxObject* container, const char* name);
+
+    FbxObject(const FbxObject&) = delete;
+    FbxObject& operator=(const FbxObject&) = delete;
+    virtual ~FbxObject();
+
+    // Disconnects the object everywhere and frees it; with `recursive` also its source objects
+    // that are not used elsewhere.
+    void Destroy(bool recursive = false);
+
+    const char* GetName() const { return mName.Buffer(); }
+    void SetName(const char* name) { mName = FbxString(name); }
+    FbxUInt64 GetUniqueID() const { return mUniqueId; }
+    FbxManager* GetFbxManager() const { return mManager; }
+    // The scene the object belongs to (created in it, or connected into it), or null.
+    FbxScene* GetScene() const;
+    FbxDocument* GetDocument() const;
+
+    template <class T> bool Is() const { return GetRuntimeClassId().Is(T::ClassId); }
+
+    // Properties. RootProperty is the unnamed compound that holds the object's properties.
+    FbxProperty RootProperty;
+    FbxProperty GetFirstProperty() const { return RootProperty.GetChild(); }
+    FbxProperty GetNextProperty(const FbxProperty& p) const;
+    FbxProperty FindProperty(const char* name, bool caseSensitive = true) const {
+        return RootProperty.Find(name, caseSensitive);
+    }
+    FbxProperty FindPropertyHierarchical(const char* name, bool caseSensitive = true) const {
+        return RootProperty.Find(name, caseSensitive);
+    }
+
+    // Object connections, kept in connection order.
+    bool ConnectSrcObject(FbxObject* object, FbxConnection::EType type = FbxConnection::eNone);
+    bool ConnectDstObject(FbxObject* object, FbxConnection::EType type = FbxConnection::eNone);
+    bool DisconnectSrcObject(FbxObject* object);
+    bool DisconnectDstObject(FbxObject* object);
+    bool DisconnectAllSrcObject();
+    bool DisconnectAllDstObject();
+    bool IsConnectedSrcObject(const FbxObject* object) const;
+    bool IsConnectedDstObject(const FbxObject* object) const;
+    int GetSrcObjectCount() const { return static_cast<int>(mSrcObjects.size()); }
+    FbxObject* GetSrcObject(int index = 0) const;
+    int GetSrcObjectCount(const FbxCriteria& criteria) const;
+    FbxObject* GetSrcObject(const FbxCriteria& criteria, int index = 0) const;
+    int GetDstObjectCount() const { return static_cast<int>(mDstObjects.size()); }
+    FbxObject* GetDstObject(int index = 0) const;
+    int GetDstObjectCount(const FbxCriteria& criteria) const;
+    FbxObject* GetDstObject(const FbxCriteria& criteria, int index = 0) const;
+    template <class T> int GetSrcObjectCount() const { return GetSrcObjectCount(FbxCriteria::ObjectType(T::ClassId)); }
+    template <class T> T* GetSrcObject(int index = 0) const {
+        return static_cast<T*>(GetSrcObject(FbxCriteria::ObjectType(T::ClassId), index));
+    }
+    template <class T> int GetDstObjectCount() const { return GetDstObjectCount(FbxCriteria::ObjectType(T::ClassId)); }
+    template <class T> T* GetDstObject(int index = 0) const {
+        return static_cast<T*>(GetDstObject(FbxCriteria::ObjectType(T::ClassId), index));
+    }
+    // Properties of other objects that this object is connected to as a source.
+    int GetDstPropertyCount() const { return static_cast<int>(mDstProperties.size()); }
+    FbxProperty GetDstProperty(int index = 0) const;
+
+protected:
+    FbxObject(FbxManager& manager, const char* name);
+    friend class FbxManager;
+    friend class FbxProperty;
+    friend class FbxDocument;
+
+    // Adds the properties of a class's declaration table (in order); answers the first one added.
+    void DeclareProperties(const detail::FbxPropertyDecl* decls, int count);
+    // Called once the object is registered with its manager and container (creates sub-objects).
+    virtual void ConstructObject(FbxObject* container);
+    // Called by Destroy before the connections are cut (frees owned sub-objects).
+    virtual void DestructObject() {}
+
+private:
+    void SetDocumentRecursive(FbxDocument* document);
+
+    FbxManager* mManager;
+    FbxString mName;
+    FbxUInt64 mUniqueId = 0;
+    size_t mManagerSlot = 0;
+    FbxDocument* mDocument = nullptr;
+    std::unique_ptr<detail::PropertyStore> mProperties;
+    std::vector<FbxObject*> mSrcObjects;
+    std::vector<FbxObject*> mDstObjects;
+    std::vector<FbxPropertyHandle> mDstProperties;
+};
+
+// Casts to a class when the object is of it (or derived), else null.
+template <class T> T* FbxCast(FbxObject* object) { return object && object->Is<T>() ? static_cast<T*>(object) : nullptr; }
+template <class T> const T* FbxCast(const FbxObject* object) {
+    return object && object->Is<T>() ? static_cast<const T*>(object) : nullptr;
+}
+
+} // namespace fbxsdk

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <type_traits>
+#include <vector>
+
+namespace fbxsdk {
+
+// Common interface of the direct and index arrays of layer elements.
+class FbxLayerElementArray {
+public:
+    virtual ~FbxLayerElementArray() = default;
+    virtual int GetCount() const = 0;
+    virtual void SetCount(int count) = 0;
+    void Resize(int count) { SetCount(count); }
+    virtual void Clear() = 0;
+    virtual void Reserve(int count) = 0;
+};
+
+// The values of a layer element (normals, UVs, flags) or the indices into them.
+template <class T> class FbxLayerElementArrayTemplate : public FbxLayerElementArray {
+public:
+    int GetCount() const override { return static_cast<int>(mData.size()); }
+    void SetCount(int count) override { mData.resize(count > 0 ? static_cast<size_t>(count) : 0); }
+    void Clear() override { mData.clear(); }
+    void Reserve(int count) override {
+        if (count > 0)
+            mData.reserve(static_cast<size_t>(count));
+    }
+    // Appends a value; answers its index.
+    int Add(const T& value) {
+        mData.push_back(value);
+        return static_cast<int>(mData.size()) - 1;
+    }
+    // The value at `index`, or a default value when out of range.
+    T GetAt(int index) const {
+        return index >= 0 && index < GetCount() ? T(mData[static_cast<size_t>(index)]) : T();
+    }
+    // Sets the value at `index`; false when out of range.
+    bool SetAt(int index, const T& value) {
+        if (index < 0 || index >= GetCount())
+            return false;
+        mData[static_cast<size_t>(index)] = value;
+        return true;
+    }
+    T operator[](int index) const { return GetAt(index); }
+
+    // vector<bool> is packed and has no data(); flags are kept as bytes.
+    using Stored = std::conditional_t<std::is_same_v<T, bool>, unsigned char, T>;
+    // Contiguous read access to the values (GetCount() of them).
+    const Stored* GetStorage() const { return mData.data(); }
+    size_t GetCapacity() const { return mData.capacity(); }
+
+private:
+    std::vector<Stored> mData;
+};
+
+} // namespace fbxsdk

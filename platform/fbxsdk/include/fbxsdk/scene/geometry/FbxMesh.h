@@ -1,0 +1,49 @@
+#pragma once
+
+#include <fbxsdk/scene/geometry/FbxGeometryBase.h>
+
+#include <vector>
+
+namespace fbxsdk {
+
+// A polygon mesh: control points and polygons made of control-point indices.
+class FbxMesh : public FbxGeometryBase {
+    FBXSDK_OBJECT_DECLARE(FbxMesh, FbxGeometryBase)
+public:
+    EType GetAttributeType() const override { return eMesh; }
+
+    // Starts a polygon. A material index >= 0 is recorded in layer 0's material element when it is
+    // mapped by polygon; texture and group indices are accepted and not recorded.
+    void BeginPolygon(int material = -1, int texture = -1, int group = -1, bool legacy = true);
+    // Adds a corner. A UV index >= 0 is appended to the index arrays of layer 0's UV elements that
+    // are mapped by polygon vertex through an index.
+    void AddPolygon(int index, int textureUVIndex = -1);
+    // Ends the polygon; a polygon without corners is dropped.
+    void EndPolygon();
+
+    int GetPolygonCount() const { return static_cast<int>(mPolygonStarts.size()); }
+    // Corners of polygon p, or -1 when p is out of range.
+    int GetPolygonSize(int polygon) const;
+    // Control point of corner `position` of polygon p, or -1 when out of range.
+    int GetPolygonVertex(int polygon, int position) const;
+    // Position of polygon p's first corner in the array of all corners, or -1.
+    int GetPolygonVertexIndex(int polygon) const;
+    int GetPolygonVertexCount() const { return static_cast<int>(mPolygonVertices.size()); }
+    // All corners, polygon after polygon.
+    const int* GetPolygonVertices() const { return mPolygonVertices.data(); }
+    int* GetPolygonVertices() { return mPolygonVertices.data(); }
+
+    // Reserves room for polygons and corners ahead of BeginPolygon/AddPolygon.
+    void ReservePolygonCount(int polygons);
+    void ReservePolygonVertexCount(int corners);
+
+protected:
+    FbxMesh(FbxManager& manager, const char* name) : FbxGeometryBase(manager, name) {}
+
+private:
+    std::vector<int> mPolygonVertices;
+    std::vector<int> mPolygonStarts;
+    bool mInPolygon = false;
+};
+
+} // namespace fbxsdk

@@ -1,0 +1,203 @@
+#include "PropertyStore.h"
+
+#include <fbxsdk/core/FbxManager.h>
+#include <fbxsdk/core/FbxObject.h>
+#include <fbxsdk/scene/FbxDocument.h>
+#include <fbxsdk/scene/FbxScene.h>
+
+#include <algorithm>
+
+namespace fbxsdk {
+
+const FbxClassIdInfo FbxObject::ClassInfo{"FbxObject", nullptr};
+const FbxClassId FbxObject::ClassId{&FbxObject::ClassInfo};
+
+FbxObject* FbxObject::Create(FbxManager* manager, const char* name) {
+    return manager ? manager->CreateObject<FbxObject>(name, nullptr) : nullptr;
+}
+
+FbxObject* FbxObject::Create(FbxObject* container, const char* name) {
+    return container ? container->GetFbxManager()->CreateObject<FbxObject>(name, container) : nullptr;
+}
+
+FbxObject::FbxObject(FbxManager& manager, const char* name)
+    : mManager(&manager), mName(name), mProperties(std::make_unique<detail::PropertyStore>(this)) {
+    RootProperty = FbxProperty(FbxPropertyHandle(&mProperties->root));
+}
+
+FbxObject::~FbxObject() = default;
+
+void FbxObject::DeclareProperties(const detail::FbxPropertyDecl* decls, int count) {
+    for (int i = 0; i < count; ++i)
+        mProperties->AddDeclared(decls[i]);
+}
+
+void FbxObject::ConstructObject(FbxObject* container) {
+    if (!container)
+        return;
+    FbxDocument* document = container->Is<FbxDocument>() ? static_cast<FbxDocument*>(container) : container->mDocument;
+    if (document)
+        SetDocumentRecursive(document);
+}
+
+FbxScene* FbxObject::GetScene() const {
+    if (Is<FbxScene>())
+        return const_cast<FbxScene*>(static_cast<const FbxScene*>(this));
+    return FbxCast<FbxScene>(mDocument);
+}
+
+FbxDocument* FbxObject::GetDocument() const {
+    if (Is<FbxDocument>())
+        return const_cast<FbxDocument*>(static_cast<const FbxDocument*>(this));
+    return mDocument;
+}
+
+void FbxObject::SetDocumentRecursive(FbxDocument* document) {
+    // Joining a document makes the object one of its members, and with it everything the object
+    // draws on (its sources and the sources of its properties), as a scene takes in what its
+    // nodes are connected to.
+    if (mDocument == document || this == document || Is<FbxDocument>())
+        return;
+    mDocument = document;
+    if (!document->IsConnectedSrcObject(this)) {
+        document->mSrcObjects.push_back(this);
+        mDstObjects.push_back(document);
+    }
+    for (FbxObject* src : std::vector<FbxObject*>(mSrcObjects))
+        if (!src->mDocument)
+            src->SetDocumentRecursive(document);
+    for (detail::PropertyNode& p : mProperties->nodes)
+        for (FbxObject* src : std::vector<FbxObject*>(p.srcs))
+            if (!src->mDocument)
+                src->SetDocumentRecursive(document);
+}
+
+FbxProperty FbxObject::GetNextProperty(const FbxProperty& p) const {
+    // Depth first over the whole tree, so compound children follow their compound.
+    detail::PropertyNode* n = p.GetPropertyHandle().Node();
+    if (!n)
+        return FbxProperty();
+    if (n->firstChild)
+        return FbxProperty(FbxPropertyHandle(n->firstChild));
+    for (; n && n != &mProperties->root; n = n->parent)
+        if (n->nextSibling)
+            return FbxProperty(FbxPropertyHandle(n->nextSibling));
+    return FbxProperty();
+}
+
+bool FbxObject::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
+    if (!object || object == this)
+        return false;
+    if (IsConnectedSrcObject(object))
+        return true;
+    mSrcObjects.push_back(object);
+    object->mDstObjects.push_back(this);
+    if (FbxDocument* document = GetDocument())
+        if (!object->mDocument && !object->Is<FbxDocument>())
+            object->SetDocumentRecursive(document);
+    return true;
+}
+
+bool FbxObject::ConnectDstObject(FbxObject* object, FbxConnection::EType type) {
+    return object ? object->ConnectSrcObject(this, type) : false;
+}
+
+bool FbxObject::DisconnectSrcObject(FbxObject* object) {
+    auto it = std::find(mSrcObjects.begin(), mSrcObjects.end(), object);
+    if (!object || it == mSrcObjects.end())
+        return false;
+    mSrcObjects.erase(it);
+    object->mDstObjects.erase(std::find(object->mDstObjects.begin(), object->mDstObjects.end(), this));
+    if (object->mDocument == this)
+        object->mDocument = nullptr;
+    return true;
+}
+
+bool FbxObject::DisconnectDstObject(FbxObject* object) { return object ? object->DisconnectSrcObject(this) : false; }
+
+bool FbxObject::DisconnectAllSrcObject() {
+    while (!mSrcObjects.empty())
+        DisconnectSrcObject(mSrcObjects.back());
+    return true;
+}
+
+bool FbxObject::DisconnectAllDstObject() {
+    while (!mDstObjects.empty())
+        mDstObjects.back()->DisconnectSrcObject(this);
+    return true;
+}
+
+bool FbxObject::IsConnectedSrcObject(const FbxObject* object) const {
+    return std::find(mSrcObjects.begin(), mSrcObjects.end(), object) != mSrcObjects.end();
+}
+
+bool FbxObject::IsConnectedDstObject(const FbxObject* object) const {
+    return std::find(mDstObjects.begin(), mDstObjects.end(), object) != mDstObjects.end();
+}
+
+FbxObject* FbxObject::GetSrcObject(int index) const {
+    return index >= 0 && index < GetSrcObjectCount() ? mSrcObjects[static_cast<size_t>(index)] : nullptr;
+}
+
+int FbxObject::GetSrcObjectCount(const FbxCriteria& criteria) const {
+    return static_cast<int>(std::count_if(mSrcObjects.begin(), mSrcObjects.end(),
+                                          [&](const FbxObject* o) { return criteria.IsValid(o); }));
+}
+
+FbxObject* FbxObject::GetSrcObject(const FbxCriteria& criteria, int index) const {
+    if (index < 0)
+        return nullptr;
+    for (FbxObject* o : mSrcObjects)
+        if (criteria.IsValid(o) && index-- == 0)
+            return o;
+    return nullptr;
+}
+
+FbxObject* FbxObject::GetDstObject(int index) const {
+    return index >= 0 && index < GetDstObjectCount() ? mDstObjects[static_cast<size_t>(index)] : nullptr;
+}
+
+int FbxObject::GetDstObjectCount(const FbxCriteria& criteria) const {
+    return static_cast<int>(std::count_if(mDstObjects.begin(), mDstObjects.end(),
+                                          [&](const FbxObject* o) { return criteria.IsValid(o); }));
+}
+
+FbxObject* FbxObject::GetDstObject(const FbxCriteria& criteria, int index) const {
+    if (index < 0)
+        return nullptr;
+    for (FbxObject* o : mDstObjects)
+        if (criteria.IsValid(o) && index-- == 0)
+            return o;
+    return nullptr;
+}
+
+FbxProperty FbxObject::GetDstProperty(int index) const {
+    return index >= 0 && index < GetDstPropertyCount() ? FbxProperty(mDstProperties[static_cast<size_t>(index)])
+                                                       : FbxProperty();
+}
+
+void FbxObject::Destroy(bool recursive) {
+    FbxManager* manager = mManager;
+    if (manager->mTearingDown)
+        return;
+    std::vector<FbxObject*> sources;
+    if (recursive)
+        for (FbxObject* o : mSrcObjects)
+            if (!o->Is<FbxDocument>())
+                sources.push_back(o);
+    DestructObject();
+    // Cut every connection, both ways, on objects and on properties.
+    while (!mDstProperties.empty())
+        FbxProperty(mDstProperties.back()).DisconnectSrcObject(this);
+    for (detail::PropertyNode& p : mProperties->nodes)
+        while (!p.srcs.empty())
+            FbxProperty(FbxPropertyHandle(&p)).DisconnectSrcObject(p.srcs.back());
+    DisconnectAllDstObject();
+    DisconnectAllSrcObject();
+    manager->Release(this);
+    for (FbxObject* o : sources)
+        if (o->GetDstObjectCount() == 0 && o->GetDstPropertyCount() == 0)
+            o->Destroy(true);
+}
+
+} // namespace fbxsdk

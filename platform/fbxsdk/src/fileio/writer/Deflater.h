@@ -1,0 +1,34 @@
+#pragma once
+
+#include "StreamOutput.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fbxsdk::writer {
+
+// Compresses a run of bytes into one zlib stream (RFC 1950) written to a StreamOutput as it goes.
+class Deflater {
+public:
+    explicit Deflater(int level);
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void Begin();
+    void Feed(const void* data, size_t size, StreamOutput& out);
+    // Ends the stream; answers the number of compressed bytes written since Begin.
+    std::uint64_t End(StreamOutput& out);
+
+private:
+    struct State;
+    void Drain(int flush, StreamOutput& out);
+
+    std::unique_ptr<State> mState;
+    std::vector<unsigned char> mChunk;
+    std::uint64_t mWritten = 0;
+    int mLevel;
+};
+
+} // namespace fbxsdk::writer

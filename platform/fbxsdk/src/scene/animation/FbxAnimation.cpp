@@ -1,0 +1,56 @@
+#include "../../core/PropertyStore.h"
+
+#include <fbxsdk/core/FbxManager.h>
+#include <fbxsdk/scene/animation/FbxAnimLayer.h>
+#include <fbxsdk/scene/animation/FbxAnimStack.h>
+
+namespace fbxsdk {
+
+FBXSDK_OBJECT_IMPLEMENT(FbxAnimStack)
+FBXSDK_OBJECT_IMPLEMENT(FbxAnimLayer)
+
+namespace {
+using detail::Bound;
+using detail::FbxPropertyDecl;
+using detail::kAnim;
+const FbxPropertyDecl kStackDecls[] = {
+    {"Description", &FbxStringDT, 0, {}, ""},
+    {"LocalStart", &FbxTimeDT, 0, {0}, nullptr},
+    {"LocalStop", &FbxTimeDT, 0, {0}, nullptr},
+    {"ReferenceStart", &FbxTimeDT, 0, {0}, nullptr},
+    {"ReferenceStop", &FbxTimeDT, 0, {0}, nullptr},
+};
+const FbxPropertyDecl kLayerDecls[] = {
+    {"Weight", &FbxNumberDT, kAnim, {100}, nullptr},
+    {"Mute", &FbxBoolDT, 0, {0}, nullptr},
+    {"Solo", &FbxBoolDT, 0, {0}, nullptr},
+    {"Lock", &FbxBoolDT, 0, {0}, nullptr},
+    {"Color", &FbxColor3DT, 0, {0.8, 0.8, 0.8}, nullptr},
+    {"BlendMode", &FbxEnumDT, 0, {0}, nullptr},
+    {"RotationAccumulationMode", &FbxEnumDT, 0, {0}, nullptr},
+    {"ScaleAccumulationMode", &FbxEnumDT, 0, {0}, nullptr},
+};
+} // namespace
+
+FbxAnimStack::FbxAnimStack(FbxManager& manager, const char* name) : FbxCollection(manager, name) {
+    DeclareProperties(kStackDecls, detail::CountOf(kStackDecls));
+    Description = Bound<FbxString>(*this, "Description");
+    LocalStart = Bound<FbxTime>(*this, "LocalStart");
+    LocalStop = Bound<FbxTime>(*this, "LocalStop");
+    ReferenceStart = Bound<FbxTime>(*this, "ReferenceStart");
+    ReferenceStop = Bound<FbxTime>(*this, "ReferenceStop");
+}
+
+FbxAnimLayer::FbxAnimLayer(FbxManager& manager, const char* name) : FbxCollection(manager, name) {
+    DeclareProperties(kLayerDecls, detail::CountOf(kLayerDecls));
+    Weight = Bound<FbxDouble>(*this, "Weight");
+    Mute = Bound<FbxBool>(*this, "Mute");
+    Solo = Bound<FbxBool>(*this, "Solo");
+    Lock = Bound<FbxBool>(*this, "Lock");
+    Color = Bound<FbxDouble3>(*this, "Color");
+    BlendMode = Bound<FbxEnum>(*this, "BlendMode");
+    RotationAccumulationMode = Bound<FbxEnum>(*this, "RotationAccumulationMode");
+    ScaleAccumulationMode = Bound<FbxEnum>(*this, "ScaleAccumulationMode");
+}
+
+} // namespace fbxsdk

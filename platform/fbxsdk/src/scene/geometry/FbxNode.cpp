@@ -1,0 +1,194 @@
+#include "../../core/PropertyStore.h"
+
+#include <fbxsdk/core/FbxManager.h>
+#include <fbxsdk/core/FbxStatus.h>
+#include <fbxsdk/scene/geometry/FbxMesh.h>
+#include <fbxsdk/scene/geometry/FbxNode.h>
+#include <fbxsdk/scene/shading/FbxSurfaceMaterial.h>
+
+#include <cstring>
+
+namespace fbxsdk {
+
+FBXSDK_OBJECT_IMPLEMENT(FbxNode)
+
+namespace {
+using detail::Bound;
+using detail::FbxPropertyDecl;
+using detail::kAnim;
+// Defaults as files' "FbxNode" property template gives them.
+const FbxPropertyDecl kDecls[] = {
+    {"QuaternionInterpolate", &FbxEnumDT, 0, {0}, nullptr},
+    {"RotationOffset", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"RotationPivot", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"ScalingOffset", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"ScalingPivot", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"RotationOrder", &FbxEnumDT, 0, {0}, nullptr},
+    {"RotationSpaceForLimitOnly", &FbxBoolDT, 0, {0}, nullptr},
+    {"PreRotation", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"PostRotation", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"RotationActive", &FbxBoolDT, 0, {0}, nullptr},
+    {"InheritType", &FbxEnumDT, 0, {0}, nullptr},
+    {"GeometricTranslation", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"GeometricRotation", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"GeometricScaling", &FbxDouble3DT, 0, {1, 1, 1}, nullptr},
+    {"Show", &FbxBoolDT, 0, {1}, nullptr},
+    {"DefaultAttributeIndex", &FbxIntDT, 0, {-1}, nullptr},
+    {"Freeze", &FbxBoolDT, 0, {0}, nullptr},
+    {"LODBox", &FbxBoolDT, 0, {0}, nullptr},
+    {"Lcl Translation", &FbxTranslationDT, kAnim, {0, 0, 0}, nullptr},
+    {"Lcl Rotation", &FbxRotationDT, kAnim, {0, 0, 0}, nullptr},
+    {"Lcl Scaling", &FbxScalingDT, kAnim, {1, 1, 1}, nullptr},
+    {"Visibility", &FbxVisibilityDT, kAnim, {1}, nullptr},
+    {"Visibility Inheritance", &FbxVisibilityInheritanceDT, 0, {1}, nullptr},
+};
+} // namespace
+
+FbxNode::FbxNode(FbxManager& manager, const char* name) : FbxObject(manager, name) {
+    DeclareProperties(kDecls, detail::CountOf(kDecls));
+    QuaternionInterpolate = Bound<FbxEnum>(*this, "QuaternionInterpolate");
+    RotationOffset = Bound<FbxDouble3>(*this, "RotationOffset");
+    RotationPivot = Bound<FbxDouble3>(*this, "RotationPivot");
+    ScalingOffset = Bound<FbxDouble3>(*this, "ScalingOffset");
+    ScalingPivot = Bound<FbxDouble3>(*this, "ScalingPivot");
+    RotationOrder = Bound<FbxEnum>(*this, "RotationOrder");
+    RotationSpaceForLimitOnly = Bound<FbxBool>(*this, "RotationSpaceForLimitOnly");
+    PreRotation = Bound<FbxDouble3>(*this, "PreRotation");
+    PostRotation = Bound<FbxDouble3>(*this, "PostRotation");
+    RotationActive = Bound<FbxBool>(*this, "RotationActive");
+    InheritType = Bound<FbxEnum>(*this, "InheritType");
+    GeometricTranslation = Bound<FbxDouble3>(*this, "GeometricTranslation");
+    GeometricRotation = Bound<FbxDouble3>(*this, "GeometricRotation");
+    GeometricScaling = Bound<FbxDouble3>(*this, "GeometricScaling");
+    Show = Bound<FbxBool>(*this, "Show");
+    DefaultAttributeIndex = Bound<FbxInt>(*this, "DefaultAttributeIndex");
+    Freeze = Bound<FbxBool>(*this, "Freeze");
+    LODBox = Bound<FbxBool>(*this, "LODBox");
+    LclTranslation = Bound<FbxDouble3>(*this, "Lcl Translation");
+    LclRotation = Bound<FbxDouble3>(*this, "Lcl Rotation");
+    LclScaling = Bound<FbxDouble3>(*this, "Lcl Scaling");
+    Visibility = Bound<FbxDouble>(*this, "Visibility");
+    VisibilityInheritance = Bound<FbxBool>(*this, "Visibility Inheritance");
+    // New nodes compose with their parent by plain matrix product (RSrs).
+    InheritType.Set(1);
+}
+
+bool FbxNode::AddChild(FbxNode* child) {
+    if (!child || child == this)
+        return false;
+    for (FbxNode* a = GetParent(); a; a = a->GetParent())
+        if (a == child)
+            return false;
+    if (FbxNode* parent = child->GetParent()) {
+        if (parent == this)
+            return true;
+        parent->DisconnectSrcObject(child);
+    }
+    return ConnectSrcObject(child);
+}
+
+FbxNode* FbxNode::RemoveChild(FbxNode* child) {
+    return child && child->GetParent() == this && DisconnectSrcObject(child) ? child : nullptr;
+}
+
+int FbxNode::GetChildCount(bool recursive) const {
+    int count = GetSrcObjectCount<FbxNode>();
+    if (recursive)
+        for (int i = 0, n = count; i < n; ++i)
+            count += GetChild(i)->GetChildCount(true);
+    return count;
+}
+
+FbxNode* FbxNode::GetChild(int index) const { return GetSrcObject<FbxNode>(index); }
+
+FbxNode* FbxNode::GetParent() const { return GetDstObject<FbxNode>(0); }
+
+FbxNode* FbxNode::FindChild(const char* name, bool recursive, bool initial) const {
+    if (!name)
+        return nullptr;
+    const size_t length = std::strlen(name);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        FbxNode* c = GetChild(i);
+        if (initial ? std::strncmp(c->GetName(), name, length) == 0 : std::strcmp(c->GetName(), name) == 0)
+            return c;
+    }
+    if (recursive)
+        for (int i = 0; i < GetChildCount(); ++i)
+            if (FbxNode* found = GetChild(i)->FindChild(name, true, initial))
+                return found;
+    return nullptr;
+}
+
+bool FbxNode::AddNodeAttribute(FbxNodeAttribute* attribute, FbxStatus* status) {
+    if (!attribute) {
+        if (status)
+            status->SetCode(FbxStatus::eInvalidParameter, "The node attribute is null");
+        return false;
+    }
+    if (IsConnectedSrcObject(attribute)) {
+        if (status)
+            status->SetCode(FbxStatus::eInvalidParameter, "The node already has this attribute");
+        return false;
+    }
+    ConnectSrcObject(attribute);
+    if (GetNodeAttributeCount() == 1)
+        DefaultAttributeIndex.Set(0);
+    if (status)
+        status->Clear();
+    return true;
+}
+
+FbxNodeAttribute* FbxNode::SetNodeAttribute(FbxNodeAttribute* attribute) {
+    FbxNodeAttribute* previous = GetNodeAttribute();
+    while (FbxNodeAttribute* a = GetSrcObject<FbxNodeAttribute>(0))
+        DisconnectSrcObject(a);
+    DefaultAttributeIndex.Set(-1);
+    if (attribute)
+        AddNodeAttribute(attribute);
+    return previous;
+}
+
+FbxNodeAttribute* FbxNode::GetNodeAttribute() const {
+    const int index = DefaultAttributeIndex.Get();
+    return GetNodeAttributeByIndex(index >= 0 ? index : 0);
+}
+
+int FbxNode::GetNodeAttributeCount() const { return GetSrcObjectCount<FbxNodeAttribute>(); }
+
+FbxNodeAttribute* FbxNode::GetNodeAttributeByIndex(int index) const { return GetSrcObject<FbxNodeAttribute>(index); }
+
+int FbxNode::GetDefaultNodeAttributeIndex() const { return DefaultAttributeIndex.Get(); }
+
+FbxMesh* FbxNode::GetMesh() const { return FbxCast<FbxMesh>(GetNodeAttribute()); }
+
+int FbxNode::AddMaterial(FbxSurfaceMaterial* material) {
+    if (!material || IsConnectedSrcObject(material))
+        return -1;
+    ConnectSrcObject(material);
+    return GetMaterialCount() - 1;
+}
+
+bool FbxNode::RemoveMaterial(FbxSurfaceMaterial* material) {
+    return material && IsConnectedSrcObject(material) && DisconnectSrcObject(material);
+}
+
+int FbxNode::GetMaterialCount() const { return GetSrcObjectCount<FbxSurfaceMaterial>(); }
+
+FbxSurfaceMaterial* FbxNode::GetMaterial(int index) const { return GetSrcObject<FbxSurfaceMaterial>(index); }
+
+int FbxNode::GetMaterialIndex(const char* name) const {
+    for (int i = 0; name && i < GetMaterialCount(); ++i)
+        if (std::strcmp(GetMaterial(i)->GetName(), name) == 0)
+            return i;
+    return -1;
+}
+
+// Geometric transforms are kept once, for the source pivot set; both sets answer them.
+FbxVector4 FbxNode::GetGeometricTranslation(EPivotSet) const { return FbxVector4(GeometricTranslation.Get()); }
+FbxVector4 FbxNode::GetGeometricRotation(EPivotSet) const { return FbxVector4(GeometricRotation.Get()); }
+FbxVector4 FbxNode::GetGeometricScaling(EPivotSet) const { return FbxVector4(GeometricScaling.Get()); }
+void FbxNode::SetGeometricTranslation(EPivotSet, const FbxVector4& v) { GeometricTranslation.Set(v); }
+void FbxNode::SetGeometricRotation(EPivotSet, const FbxVector4& v) { GeometricRotation.Set(v); }
+void FbxNode::SetGeometricScaling(EPivotSet, const FbxVector4& v) { GeometricScaling.Set(v); }
+
+} // namespace fbxsdk
