@@ -16,6 +16,8 @@ public:
     // Exported materials are named after the host material with this suffix.
     static char const* const MATERIAL_NAME_SUFFIX;
 
+    class MdrFbxStream;
+
     FBXEncoder(std::wstring const& id, mdr::AttributeMap const* options, mdr::Callbacks* callbacks);
     ~FBXEncoder() override;
 };
