@@ -1,6 +1,7 @@
 // Umbrella header of the open FBX library.
 #pragma once
 
+#include <fbxsdk/core/FbxArray.h>
 #include <fbxsdk/core/FbxClassId.h>
 #include <fbxsdk/core/FbxCriteria.h>
 #include <fbxsdk/core/FbxDataType.h>

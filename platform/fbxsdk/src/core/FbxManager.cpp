@@ -13,9 +13,13 @@ FbxManager::~FbxManager() {
         it->reset();
 }
 
-FbxManager* FbxManager::Create() { return std::unique_ptr<FbxManager>(new FbxManager).release(); }
+FbxManager* FbxManager::Create() {
+    return std::unique_ptr<FbxManager>(new FbxManager).release();
+}
 
-void FbxManager::Destroy() { std::unique_ptr<FbxManager> self(this); }
+void FbxManager::Destroy() {
+    std::unique_ptr<FbxManager> self(this);
+}
 
 void FbxManager::Adopt(std::unique_ptr<FbxObject> object, FbxObject* container) {
     FbxObject* raw = object.get();

@@ -113,7 +113,9 @@ bool FbxObject::DisconnectSrcObject(FbxObject* object) {
     return true;
 }
 
-bool FbxObject::DisconnectDstObject(FbxObject* object) { return object ? object->DisconnectSrcObject(this) : false; }
+bool FbxObject::DisconnectDstObject(FbxObject* object) {
+    return object ? object->DisconnectSrcObject(this) : false;
+}
 
 bool FbxObject::DisconnectAllSrcObject() {
     while (!mSrcObjects.empty())
@@ -140,8 +142,8 @@ FbxObject* FbxObject::GetSrcObject(int index) const {
 }
 
 int FbxObject::GetSrcObjectCount(const FbxCriteria& criteria) const {
-    return static_cast<int>(std::count_if(mSrcObjects.begin(), mSrcObjects.end(),
-                                          [&](const FbxObject* o) { return criteria.IsValid(o); }));
+    return static_cast<int>(
+        std::count_if(mSrcObjects.begin(), mSrcObjects.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
 }
 
 FbxObject* FbxObject::GetSrcObject(const FbxCriteria& criteria, int index) const {
@@ -158,8 +160,8 @@ FbxObject* FbxObject::GetDstObject(int index) const {
 }
 
 int FbxObject::GetDstObjectCount(const FbxCriteria& criteria) const {
-    return static_cast<int>(std::count_if(mDstObjects.begin(), mDstObjects.end(),
-                                          [&](const FbxObject* o) { return criteria.IsValid(o); }));
+    return static_cast<int>(
+        std::count_if(mDstObjects.begin(), mDstObjects.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
 }
 
 FbxObject* FbxObject::GetDstObject(const FbxCriteria& criteria, int index) const {

@@ -41,7 +41,9 @@ StorageKind StorageOf(EFbxType type) {
     }
 }
 
-int VectorSize(EFbxType type) { return type == eFbxDouble2 ? 2 : type == eFbxDouble3 ? 3 : type == eFbxDouble4 ? 4 : 1; }
+int VectorSize(EFbxType type) {
+    return type == eFbxDouble2 ? 2 : type == eFbxDouble3 ? 3 : type == eFbxDouble4 ? 4 : 1;
+}
 
 PropertyNode* PropertyStore::Add(PropertyNode* parent, const std::string& name, const FbxDataType& type,
                                  unsigned flags) {
@@ -308,13 +310,15 @@ FbxPropertyHandle FbxPropertyHandle::Find(const char* name, bool caseSensitive) 
 FbxPropertyHandle FbxPropertyHandle::GetParent() const {
     return FbxPropertyHandle(mNode && mNode->parent ? mNode->parent : nullptr);
 }
-FbxPropertyHandle FbxPropertyHandle::GetChild() const { return FbxPropertyHandle(mNode ? mNode->firstChild : nullptr); }
+FbxPropertyHandle FbxPropertyHandle::GetChild() const {
+    return FbxPropertyHandle(mNode ? mNode->firstChild : nullptr);
+}
 FbxPropertyHandle FbxPropertyHandle::GetSibling() const {
     return FbxPropertyHandle(mNode ? mNode->nextSibling : nullptr);
 }
 
-FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& type, const char* name,
-                                const char* label, bool checkForDup, bool* wasFound) {
+FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& type, const char* name, const char* label,
+                                bool checkForDup, bool* wasFound) {
     if (wasFound)
         *wasFound = false;
     PropertyNode* p = parent.mPropertyHandle.Node();
@@ -455,8 +459,8 @@ int FbxProperty::GetSrcObjectCount(const FbxCriteria& criteria) const {
     PropertyNode* n = mPropertyHandle.Node();
     if (!n)
         return 0;
-    return static_cast<int>(std::count_if(n->srcs.begin(), n->srcs.end(),
-                                          [&](const FbxObject* o) { return criteria.IsValid(o); }));
+    return static_cast<int>(
+        std::count_if(n->srcs.begin(), n->srcs.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
 }
 
 FbxObject* FbxProperty::GetSrcObject(const FbxCriteria& criteria, int index) const {

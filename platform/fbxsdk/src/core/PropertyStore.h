@@ -79,5 +79,7 @@ template <class T> FbxPropertyT<T> Bound(const FbxObject& o, const char* name) {
     return FbxPropertyT<T>(o.FindProperty(name));
 }
 
-template <size_t N> constexpr int CountOf(const FbxPropertyDecl (&)[N]) { return static_cast<int>(N); }
+template <size_t N> constexpr int CountOf(const FbxPropertyDecl (&)[N]) {
+    return static_cast<int>(N);
+}
 } // namespace fbxsdk::detail

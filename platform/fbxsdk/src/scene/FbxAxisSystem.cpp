@@ -14,7 +14,9 @@ const FbxAxisSystem FbxAxisSystem::DirectX(eYAxis, eParityOdd, eLeftHanded);
 namespace {
 
 // Sign of the cross product e[a] x e[b] along e[c] (a, b, c distinct): +1 for cyclic order.
-int CrossSign(int a, int b) { return (b - a + 3) % 3 == 1 ? 1 : -1; }
+int CrossSign(int a, int b) {
+    return (b - a + 3) % 3 == 1 ? 1 : -1;
+}
 
 } // namespace
 

@@ -81,7 +81,9 @@ void FbxGlobalSettings::SetSystemUnit(const FbxSystemUnit& unit) {
     UnitScaleFactor.Set(unit.GetScaleFactor() * unit.GetMultiplier());
 }
 
-FbxSystemUnit FbxGlobalSettings::GetSystemUnit() const { return FbxSystemUnit(UnitScaleFactor.Get()); }
+FbxSystemUnit FbxGlobalSettings::GetSystemUnit() const {
+    return FbxSystemUnit(UnitScaleFactor.Get());
+}
 
 void FbxGlobalSettings::SetOriginalSystemUnit(const FbxSystemUnit& unit) {
     OriginalUnitScaleFactor.Set(unit.GetScaleFactor() * unit.GetMultiplier());
@@ -98,6 +100,8 @@ void FbxGlobalSettings::SetOriginalUpAxis(const FbxAxisSystem& axisSystem) {
     OriginalUpAxisSign.Set(sign);
 }
 
-int FbxGlobalSettings::GetOriginalUpAxis() const { return OriginalUpAxis.Get(); }
+int FbxGlobalSettings::GetOriginalUpAxis() const {
+    return OriginalUpAxis.Get();
+}
 
 } // namespace fbxsdk

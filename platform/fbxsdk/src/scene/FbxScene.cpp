@@ -13,8 +13,12 @@ void FbxScene::ConstructObject(FbxObject* container) {
     mRootNode = FbxNode::Create(this, "RootNode");
 }
 
-int FbxScene::GetNodeCount() const { return GetSrcObjectCount<FbxNode>(); }
+int FbxScene::GetNodeCount() const {
+    return GetSrcObjectCount<FbxNode>();
+}
 
-FbxNode* FbxScene::GetNode(int index) const { return GetSrcObject<FbxNode>(index); }
+FbxNode* FbxScene::GetNode(int index) const {
+    return GetSrcObject<FbxNode>(index);
+}
 
 } // namespace fbxsdk

@@ -39,7 +39,9 @@ public:                                                                         
     using ParentClass = Parent;                                                                                        \
     static const ::fbxsdk::FbxClassIdInfo ClassInfo;                                                                   \
     static const ::fbxsdk::FbxClassId ClassId;                                                                         \
-    const ::fbxsdk::FbxClassId& GetRuntimeClassId() const override { return ClassId; }                                \
+    const ::fbxsdk::FbxClassId& GetRuntimeClassId() const override {                                                   \
+        return ClassId;                                                                                                \
+    }                                                                                                                  \
     static Class* Create(::fbxsdk::FbxManager* manager, const char* name);                                             \
     static Class* Create(::fbxsdk::FbxObject* container, const char* name);                                            \
                                                                                                                        \
@@ -48,7 +50,7 @@ protected:                                                                      
 
 // Defines what FBXSDK_OBJECT_DECLARE declares; used once per class in its source file.
 #define FBXSDK_OBJECT_IMPLEMENT(Class)                                                                                 \
-    const ::fbxsdk::FbxClassIdInfo Class::ClassInfo{#Class, &Class::ParentClass::ClassInfo};                         \
+    const ::fbxsdk::FbxClassIdInfo Class::ClassInfo{#Class, &Class::ParentClass::ClassInfo};                           \
     const ::fbxsdk::FbxClassId Class::ClassId{&Class::ClassInfo};                                                      \
     Class* Class::Create(::fbxsdk::FbxManager* manager, const char* name) {                                            \
         return manager ? manager->CreateObject<Class>(name, nullptr) : nullptr;                                        \

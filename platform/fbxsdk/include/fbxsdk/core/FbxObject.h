@@ -117,7 +117,9 @@ private:
 };
 
 // Casts to a class when the object is of it (or derived), else null.
-template <class T> T* FbxCast(FbxObject* object) { return object && object->Is<T>() ? static_cast<T*>(object) : nullptr; }
+template <class T> T* FbxCast(FbxObject* object) {
+    return object && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+}
 template <class T> const T* FbxCast(const FbxObject* object) {
     return object && object->Is<T>() ? static_cast<const T*>(object) : nullptr;
 }

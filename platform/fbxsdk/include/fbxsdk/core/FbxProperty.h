@@ -39,8 +39,8 @@ public:
     // checkForDup an existing child of that name is answered instead (and *wasFound set).
     static FbxProperty Create(const FbxProperty& parent, const FbxDataType& type, const char* name,
                               const char* label = "", bool checkForDup = true, bool* wasFound = nullptr);
-    static FbxProperty Create(FbxObject* object, const FbxDataType& type, const char* name,
-                              const char* label = "", bool checkForDup = true, bool* wasFound = nullptr);
+    static FbxProperty Create(FbxObject* object, const FbxDataType& type, const char* name, const char* label = "",
+                              bool checkForDup = true, bool* wasFound = nullptr);
 
     bool IsValid() const { return mPropertyHandle.Valid(); }
     FbxString GetName() const;

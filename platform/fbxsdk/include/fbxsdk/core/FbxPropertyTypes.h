@@ -28,6 +28,8 @@ template <> struct FbxTypeOfT<FbxVector4> { static constexpr EFbxType value = eF
 template <> struct FbxTypeOfT<FbxString> { static constexpr EFbxType value = eFbxString; };
 template <> struct FbxTypeOfT<FbxTime> { static constexpr EFbxType value = eFbxTime; };
 
-template <class T> constexpr EFbxType FbxTypeOf(const T&) { return FbxTypeOfT<T>::value; }
+template <class T> constexpr EFbxType FbxTypeOf(const T&) {
+    return FbxTypeOfT<T>::value;
+}
 
 } // namespace fbxsdk

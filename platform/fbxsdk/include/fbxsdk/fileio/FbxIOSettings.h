@@ -18,6 +18,9 @@ protected:
     FbxIOSettings(FbxManager& manager, const char* name);
 };
 
+// The usual name of the settings object.
+#define IOSROOT "IOSRoot"
+
 // Paths of the export options the writers act on.
 #define EXP_FBX_MATERIAL "Export|AdvOptGrp|Fbx|Material"
 #define EXP_FBX_TEXTURE "Export|AdvOptGrp|Fbx|Texture"

@@ -11,8 +11,12 @@ namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
-double& At(FbxAMatrix& m, int r, int c) { return m.mData[c].mData[r]; }
-double At(const FbxAMatrix& m, int r, int c) { return m.mData[c].mData[r]; }
+double& At(FbxAMatrix& m, int r, int c) {
+    return m.mData[c].mData[r];
+}
+double At(const FbxAMatrix& m, int r, int c) {
+    return m.mData[c].mData[r];
+}
 
 // Rotation part R = Rz * Ry * Rx for Euler XYZ angles in degrees.
 void RotationXYZ(const FbxVector4& degrees, double r[3][3]) {
@@ -38,7 +42,9 @@ double Determinant3(const FbxAMatrix& m) {
 
 } // namespace
 
-FbxAMatrix::FbxAMatrix() { SetIdentity(); }
+FbxAMatrix::FbxAMatrix() {
+    SetIdentity();
+}
 
 FbxAMatrix::FbxAMatrix(const FbxVector4& translation, const FbxVector4& rotation, const FbxVector4& scaling) {
     SetTRS(translation, rotation, scaling);
@@ -66,11 +72,17 @@ void FbxAMatrix::SetT(const FbxVector4& translation) {
         At(*this, row, 3) = translation[row];
 }
 
-void FbxAMatrix::SetR(const FbxVector4& rotation) { SetTRS(GetT(), rotation, GetS()); }
+void FbxAMatrix::SetR(const FbxVector4& rotation) {
+    SetTRS(GetT(), rotation, GetS());
+}
 
-void FbxAMatrix::SetS(const FbxVector4& scaling) { SetTRS(GetT(), GetR(), scaling); }
+void FbxAMatrix::SetS(const FbxVector4& scaling) {
+    SetTRS(GetT(), GetR(), scaling);
+}
 
-FbxVector4 FbxAMatrix::GetT() const { return FbxVector4(At(*this, 0, 3), At(*this, 1, 3), At(*this, 2, 3), 1.0); }
+FbxVector4 FbxAMatrix::GetT() const {
+    return FbxVector4(At(*this, 0, 3), At(*this, 1, 3), At(*this, 2, 3), 1.0);
+}
 
 FbxVector4 FbxAMatrix::GetS() const {
     double s[3];

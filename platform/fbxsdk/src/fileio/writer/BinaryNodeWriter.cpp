@@ -57,10 +57,18 @@ void BinaryNodeWriter::Value(char code, const void* data, size_t size) {
     ++mStack.back().valueCount;
 }
 
-void BinaryNodeWriter::Int(std::int32_t value) { Value('I', &value, sizeof value); }
-void BinaryNodeWriter::Long(std::int64_t value) { Value('L', &value, sizeof value); }
-void BinaryNodeWriter::Double(double value) { Value('D', &value, sizeof value); }
-void BinaryNodeWriter::Char(char value) { Value('C', &value, 1); }
+void BinaryNodeWriter::Int(std::int32_t value) {
+    Value('I', &value, sizeof value);
+}
+void BinaryNodeWriter::Long(std::int64_t value) {
+    Value('L', &value, sizeof value);
+}
+void BinaryNodeWriter::Double(double value) {
+    Value('D', &value, sizeof value);
+}
+void BinaryNodeWriter::Char(char value) {
+    Value('C', &value, 1);
+}
 
 void BinaryNodeWriter::String(std::string_view value) {
     if (value.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -175,6 +183,8 @@ void BinaryNodeWriter::End() {
     mOut.Patch(node.header, h, sizeof h);
 }
 
-void BinaryNodeWriter::EndDocument() { mOut.WriteZeros(kNullRecordSize); }
+void BinaryNodeWriter::EndDocument() {
+    mOut.WriteZeros(kNullRecordSize);
+}
 
 } // namespace fbxsdk::writer

@@ -1,8 +1,65 @@
 #include "Deflater.h"
 
+#if FBXSDK_USE_ISAL
+#include <isa-l/igzip_lib.h>
+#else
 #include <zlib.h>
+#endif
 
 namespace fbxsdk::writer {
+
+#if FBXSDK_USE_ISAL
+
+// ISA-L writes the same zlib streams as zlib, several times faster at its fastest level.
+struct Deflater::State {
+    isal_zstream z{};
+    std::vector<unsigned char> levelBuffer = std::vector<unsigned char>(ISAL_DEF_LVL1_DEFAULT);
+};
+
+Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024), mLevel(level) {}
+
+Deflater::~Deflater() = default;
+
+void Deflater::Begin() {
+    mWritten = 0;
+    isal_zstream& z = mState->z;
+    isal_deflate_init(&z);
+    z.level = 1;
+    z.level_buf = mState->levelBuffer.data();
+    z.level_buf_size = static_cast<uint32_t>(mState->levelBuffer.size());
+    z.gzip_flag = IGZIP_ZLIB;
+}
+
+void Deflater::Drain(int finish, StreamOutput& out) {
+    isal_zstream& z = mState->z;
+    z.end_of_stream = finish ? 1 : 0;
+    do {
+        z.next_out = mChunk.data();
+        z.avail_out = static_cast<uint32_t>(mChunk.size());
+        if (isal_deflate(&z) != COMP_OK) {
+            out.Fail("Compressing an array failed");
+            return;
+        }
+        const size_t produced = mChunk.size() - z.avail_out;
+        out.Write(mChunk.data(), produced);
+        mWritten += produced;
+    } while (z.avail_in > 0 || z.avail_out == 0 || (finish && z.internal_state.state != ZSTATE_END));
+}
+
+void Deflater::Feed(const void* data, size_t size, StreamOutput& out) {
+    mState->z.next_in = static_cast<uint8_t*>(const_cast<void*>(data));
+    mState->z.avail_in = static_cast<uint32_t>(size);
+    Drain(0, out);
+}
+
+std::uint64_t Deflater::End(StreamOutput& out) {
+    mState->z.next_in = nullptr;
+    mState->z.avail_in = 0;
+    Drain(1, out);
+    return mWritten;
+}
+
+#else
 
 struct Deflater::State {
     z_stream z{};
@@ -25,8 +82,9 @@ void Deflater::Begin() {
     mState->initialised = deflateInit(&mState->z, mLevel) == Z_OK;
 }
 
-void Deflater::Drain(int flush, StreamOutput& out) {
+void Deflater::Drain(int finish, StreamOutput& out) {
     z_stream& z = mState->z;
+    const int flush = finish ? Z_FINISH : Z_NO_FLUSH;
     int result;
     do {
         z.next_out = mChunk.data();
@@ -39,7 +97,7 @@ void Deflater::Drain(int flush, StreamOutput& out) {
             out.Fail("Compressing an array failed");
             return;
         }
-    } while (z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    } while (z.avail_out == 0 || (finish && result != Z_STREAM_END));
 }
 
 void Deflater::Feed(const void* data, size_t size, StreamOutput& out) {
@@ -50,7 +108,7 @@ void Deflater::Feed(const void* data, size_t size, StreamOutput& out) {
     z_stream& z = mState->z;
     z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
     z.avail_in = static_cast<uInt>(size);
-    Drain(Z_NO_FLUSH, out);
+    Drain(0, out);
 }
 
 std::uint64_t Deflater::End(StreamOutput& out) {
@@ -60,8 +118,10 @@ std::uint64_t Deflater::End(StreamOutput& out) {
     }
     mState->z.next_in = nullptr;
     mState->z.avail_in = 0;
-    Drain(Z_FINISH, out);
+    Drain(1, out);
     return mWritten;
 }
+
+#endif
 
 } // namespace fbxsdk::writer

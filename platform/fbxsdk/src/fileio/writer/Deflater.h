@@ -23,7 +23,7 @@ public:
 
 private:
     struct State;
-    void Drain(int flush, StreamOutput& out);
+    void Drain(int finish, StreamOutput& out);
 
     std::unique_ptr<State> mState;
     std::vector<unsigned char> mChunk;

@@ -3,6 +3,7 @@
 #include "FileStamp.h"
 #include "NodeWriter.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
 
 private:
     struct Impl;
-    Impl* mImpl;
+    std::unique_ptr<Impl> mImpl;
     std::string mError;
     std::vector<std::string> mNotEmbedded;
 };

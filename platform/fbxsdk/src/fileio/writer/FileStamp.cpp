@@ -14,8 +14,8 @@ FileStamp FileStamp::Now() {
     std::tm local{}, gmt{};
     localtime_r(&seconds, &local);
     gmtime_r(&seconds, &gmt);
-    FileStamp s{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms,
-                "", ""};
+    FileStamp s{
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms, "", ""};
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d:%03d", s.year, s.month, s.day, s.hour, s.minute,
                   s.second, ms);

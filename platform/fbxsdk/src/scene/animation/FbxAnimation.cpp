@@ -14,10 +14,8 @@ using detail::Bound;
 using detail::FbxPropertyDecl;
 using detail::kAnim;
 const FbxPropertyDecl kStackDecls[] = {
-    {"Description", &FbxStringDT, 0, {}, ""},
-    {"LocalStart", &FbxTimeDT, 0, {0}, nullptr},
-    {"LocalStop", &FbxTimeDT, 0, {0}, nullptr},
-    {"ReferenceStart", &FbxTimeDT, 0, {0}, nullptr},
+    {"Description", &FbxStringDT, 0, {}, ""},       {"LocalStart", &FbxTimeDT, 0, {0}, nullptr},
+    {"LocalStop", &FbxTimeDT, 0, {0}, nullptr},     {"ReferenceStart", &FbxTimeDT, 0, {0}, nullptr},
     {"ReferenceStop", &FbxTimeDT, 0, {0}, nullptr},
 };
 const FbxPropertyDecl kLayerDecls[] = {

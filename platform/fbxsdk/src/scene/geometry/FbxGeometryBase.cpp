@@ -13,10 +13,8 @@ namespace {
 using detail::Bound;
 // Defaults as files' "FbxMesh" template gives them.
 const detail::FbxPropertyDecl kDecls[] = {
-    {"BBoxMin", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
-    {"BBoxMax", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
-    {"Primary Visibility", &FbxBoolDT, 0, {1}, nullptr},
-    {"Casts Shadows", &FbxBoolDT, 0, {1}, nullptr},
+    {"BBoxMin", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},   {"BBoxMax", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
+    {"Primary Visibility", &FbxBoolDT, 0, {1}, nullptr}, {"Casts Shadows", &FbxBoolDT, 0, {1}, nullptr},
     {"Receive Shadows", &FbxBoolDT, 0, {1}, nullptr},
 };
 } // namespace

@@ -99,9 +99,13 @@ int FbxNode::GetChildCount(bool recursive) const {
     return count;
 }
 
-FbxNode* FbxNode::GetChild(int index) const { return GetSrcObject<FbxNode>(index); }
+FbxNode* FbxNode::GetChild(int index) const {
+    return GetSrcObject<FbxNode>(index);
+}
 
-FbxNode* FbxNode::GetParent() const { return GetDstObject<FbxNode>(0); }
+FbxNode* FbxNode::GetParent() const {
+    return GetDstObject<FbxNode>(0);
+}
 
 FbxNode* FbxNode::FindChild(const char* name, bool recursive, bool initial) const {
     if (!name)
@@ -153,13 +157,21 @@ FbxNodeAttribute* FbxNode::GetNodeAttribute() const {
     return GetNodeAttributeByIndex(index >= 0 ? index : 0);
 }
 
-int FbxNode::GetNodeAttributeCount() const { return GetSrcObjectCount<FbxNodeAttribute>(); }
+int FbxNode::GetNodeAttributeCount() const {
+    return GetSrcObjectCount<FbxNodeAttribute>();
+}
 
-FbxNodeAttribute* FbxNode::GetNodeAttributeByIndex(int index) const { return GetSrcObject<FbxNodeAttribute>(index); }
+FbxNodeAttribute* FbxNode::GetNodeAttributeByIndex(int index) const {
+    return GetSrcObject<FbxNodeAttribute>(index);
+}
 
-int FbxNode::GetDefaultNodeAttributeIndex() const { return DefaultAttributeIndex.Get(); }
+int FbxNode::GetDefaultNodeAttributeIndex() const {
+    return DefaultAttributeIndex.Get();
+}
 
-FbxMesh* FbxNode::GetMesh() const { return FbxCast<FbxMesh>(GetNodeAttribute()); }
+FbxMesh* FbxNode::GetMesh() const {
+    return FbxCast<FbxMesh>(GetNodeAttribute());
+}
 
 int FbxNode::AddMaterial(FbxSurfaceMaterial* material) {
     if (!material || IsConnectedSrcObject(material))
@@ -172,9 +184,13 @@ bool FbxNode::RemoveMaterial(FbxSurfaceMaterial* material) {
     return material && IsConnectedSrcObject(material) && DisconnectSrcObject(material);
 }
 
-int FbxNode::GetMaterialCount() const { return GetSrcObjectCount<FbxSurfaceMaterial>(); }
+int FbxNode::GetMaterialCount() const {
+    return GetSrcObjectCount<FbxSurfaceMaterial>();
+}
 
-FbxSurfaceMaterial* FbxNode::GetMaterial(int index) const { return GetSrcObject<FbxSurfaceMaterial>(index); }
+FbxSurfaceMaterial* FbxNode::GetMaterial(int index) const {
+    return GetSrcObject<FbxSurfaceMaterial>(index);
+}
 
 int FbxNode::GetMaterialIndex(const char* name) const {
     for (int i = 0; name && i < GetMaterialCount(); ++i)
@@ -184,11 +200,23 @@ int FbxNode::GetMaterialIndex(const char* name) const {
 }
 
 // Geometric transforms are kept once, for the source pivot set; both sets answer them.
-FbxVector4 FbxNode::GetGeometricTranslation(EPivotSet) const { return FbxVector4(GeometricTranslation.Get()); }
-FbxVector4 FbxNode::GetGeometricRotation(EPivotSet) const { return FbxVector4(GeometricRotation.Get()); }
-FbxVector4 FbxNode::GetGeometricScaling(EPivotSet) const { return FbxVector4(GeometricScaling.Get()); }
-void FbxNode::SetGeometricTranslation(EPivotSet, const FbxVector4& v) { GeometricTranslation.Set(v); }
-void FbxNode::SetGeometricRotation(EPivotSet, const FbxVector4& v) { GeometricRotation.Set(v); }
-void FbxNode::SetGeometricScaling(EPivotSet, const FbxVector4& v) { GeometricScaling.Set(v); }
+FbxVector4 FbxNode::GetGeometricTranslation(EPivotSet) const {
+    return FbxVector4(GeometricTranslation.Get());
+}
+FbxVector4 FbxNode::GetGeometricRotation(EPivotSet) const {
+    return FbxVector4(GeometricRotation.Get());
+}
+FbxVector4 FbxNode::GetGeometricScaling(EPivotSet) const {
+    return FbxVector4(GeometricScaling.Get());
+}
+void FbxNode::SetGeometricTranslation(EPivotSet, const FbxVector4& v) {
+    GeometricTranslation.Set(v);
+}
+void FbxNode::SetGeometricRotation(EPivotSet, const FbxVector4& v) {
+    GeometricRotation.Set(v);
+}
+void FbxNode::SetGeometricScaling(EPivotSet, const FbxVector4& v) {
+    GeometricScaling.Set(v);
+}
 
 } // namespace fbxsdk

@@ -19,8 +19,12 @@ FbxNodeAttribute::FbxNodeAttribute(FbxManager& manager, const char* name) : FbxO
     Color = FbxPropertyT<FbxDouble3>(FindProperty("Color"));
 }
 
-int FbxNodeAttribute::GetNodeCount() const { return GetDstObjectCount<FbxNode>(); }
+int FbxNodeAttribute::GetNodeCount() const {
+    return GetDstObjectCount<FbxNode>();
+}
 
-FbxNode* FbxNodeAttribute::GetNode(int index) const { return GetDstObject<FbxNode>(index); }
+FbxNode* FbxNodeAttribute::GetNode(int index) const {
+    return GetDstObject<FbxNode>(index);
+}
 
 } // namespace fbxsdk

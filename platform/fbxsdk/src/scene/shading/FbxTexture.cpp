@@ -90,9 +90,13 @@ bool FbxFileTexture::SetRelativeFileName(const char* name) {
     return true;
 }
 
-FbxVideo* FbxFileTexture::GetVideo() const { return GetSrcObject<FbxVideo>(0); }
+FbxVideo* FbxFileTexture::GetVideo() const {
+    return GetSrcObject<FbxVideo>(0);
+}
 
-int FbxLayeredTexture::GetLayerCount() const { return GetSrcObjectCount<FbxTexture>(); }
+int FbxLayeredTexture::GetLayerCount() const {
+    return GetSrcObjectCount<FbxTexture>();
+}
 
 FbxLayeredTexture::Layer* FbxLayeredTexture::LayerAt(int index) {
     if (index < 0 || index >= GetLayerCount())

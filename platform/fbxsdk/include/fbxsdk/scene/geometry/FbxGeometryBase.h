@@ -4,7 +4,7 @@
 #include <fbxsdk/core/math/FbxVector4.h>
 #include <fbxsdk/scene/geometry/FbxLayerContainer.h>
 
-#include <vector>
+#include <fbxsdk/core/FbxArray.h>
 
 namespace fbxsdk {
 
@@ -62,7 +62,7 @@ private:
     FbxLayerElement* FindElement(FbxLayerElement::EType type, int index) const;
     FbxLayer* FirstLayerWithout(FbxLayerElement::EType type);
 
-    std::vector<FbxVector4> mControlPoints;
+    FbxArray<FbxVector4> mControlPoints;
 };
 
 } // namespace fbxsdk

@@ -15,15 +15,11 @@ public:
     void SetNormals(FbxLayerElementNormal* e) { Set(FbxLayerElement::eNormal, e); }
     FbxLayerElementNormal* GetNormals() const { return Get<FbxLayerElementNormal>(FbxLayerElement::eNormal); }
     void SetBinormals(FbxLayerElementBinormal* e) { Set(FbxLayerElement::eBiNormal, e); }
-    FbxLayerElementBinormal* GetBinormals() const {
-        return Get<FbxLayerElementBinormal>(FbxLayerElement::eBiNormal);
-    }
+    FbxLayerElementBinormal* GetBinormals() const { return Get<FbxLayerElementBinormal>(FbxLayerElement::eBiNormal); }
     void SetTangents(FbxLayerElementTangent* e) { Set(FbxLayerElement::eTangent, e); }
     FbxLayerElementTangent* GetTangents() const { return Get<FbxLayerElementTangent>(FbxLayerElement::eTangent); }
     void SetMaterials(FbxLayerElementMaterial* e) { Set(FbxLayerElement::eMaterial, e); }
-    FbxLayerElementMaterial* GetMaterials() const {
-        return Get<FbxLayerElementMaterial>(FbxLayerElement::eMaterial);
-    }
+    FbxLayerElementMaterial* GetMaterials() const { return Get<FbxLayerElementMaterial>(FbxLayerElement::eMaterial); }
     void SetVertexColors(FbxLayerElementVertexColor* e) { Set(FbxLayerElement::eVertexColor, e); }
     FbxLayerElementVertexColor* GetVertexColors() const {
         return Get<FbxLayerElementVertexColor>(FbxLayerElement::eVertexColor);

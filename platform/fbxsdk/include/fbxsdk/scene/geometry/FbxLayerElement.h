@@ -100,14 +100,14 @@ private:
 };
 
 // Declares a concrete element class created on (and owned by) a mesh or other layer container.
-#define FBXSDK_LAYER_ELEMENT_DECLARE(Class, T, TypeId)                                                              \
-    class Class : public FbxLayerElementTemplate<T> {                                                                                      \
+#define FBXSDK_LAYER_ELEMENT_DECLARE(Class, T, TypeId)                                                                 \
+    class Class : public FbxLayerElementTemplate<T> {                                                                  \
     public:                                                                                                            \
         static Class* Create(FbxLayerContainer* owner, const char* name);                                              \
         EType GetType() const override { return TypeId; }                                                              \
                                                                                                                        \
     protected:                                                                                                         \
-        using FbxLayerElementTemplate<T>::FbxLayerElementTemplate;                                                                                        \
+        using FbxLayerElementTemplate<T>::FbxLayerElementTemplate;                                                     \
         friend class FbxLayerContainer;                                                                                \
     };
 
@@ -124,6 +124,19 @@ FBXSDK_LAYER_ELEMENT_DECLARE(FbxLayerElementPolygonGroup, int, ePolygonGroup)
 // Material slots: only the index array is used; it holds the slot numbers of the node's materials.
 class FbxSurfaceMaterial;
 FBXSDK_LAYER_ELEMENT_DECLARE(FbxLayerElementMaterial, FbxSurfaceMaterial*, eMaterial)
+
+// The same element classes under their geometry-element names.
+using FbxGeometryElement = FbxLayerElement;
+using FbxGeometryElementNormal = FbxLayerElementNormal;
+using FbxGeometryElementBinormal = FbxLayerElementBinormal;
+using FbxGeometryElementTangent = FbxLayerElementTangent;
+using FbxGeometryElementUV = FbxLayerElementUV;
+using FbxGeometryElementVertexColor = FbxLayerElementVertexColor;
+using FbxGeometryElementSmoothing = FbxLayerElementSmoothing;
+using FbxGeometryElementHole = FbxLayerElementHole;
+using FbxGeometryElementVisibility = FbxLayerElementVisibility;
+using FbxGeometryElementPolygonGroup = FbxLayerElementPolygonGroup;
+using FbxGeometryElementMaterial = FbxLayerElementMaterial;
 
 // The element names a writer or reader uses in files ("LayerElementNormal", ...), or null.
 const char* FbxLayerElementTypeName(FbxLayerElement::EType type);

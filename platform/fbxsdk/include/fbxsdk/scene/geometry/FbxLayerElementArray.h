@@ -1,7 +1,8 @@
 #pragma once
 
+#include <fbxsdk/core/FbxArray.h>
+
 #include <type_traits>
-#include <vector>
 
 namespace fbxsdk {
 
@@ -32,9 +33,7 @@ public:
         return static_cast<int>(mData.size()) - 1;
     }
     // The value at `index`, or a default value when out of range.
-    T GetAt(int index) const {
-        return index >= 0 && index < GetCount() ? T(mData[static_cast<size_t>(index)]) : T();
-    }
+    T GetAt(int index) const { return index >= 0 && index < GetCount() ? T(mData[static_cast<size_t>(index)]) : T(); }
     // Sets the value at `index`; false when out of range.
     bool SetAt(int index, const T& value) {
         if (index < 0 || index >= GetCount())
@@ -51,7 +50,7 @@ public:
     size_t GetCapacity() const { return mData.capacity(); }
 
 private:
-    std::vector<Stored> mData;
+    FbxArray<Stored> mData;
 };
 
 } // namespace fbxsdk

@@ -2,7 +2,7 @@
 
 #include <fbxsdk/scene/geometry/FbxGeometryBase.h>
 
-#include <vector>
+#include <fbxsdk/core/FbxArray.h>
 
 namespace fbxsdk {
 
@@ -41,8 +41,8 @@ protected:
     FbxMesh(FbxManager& manager, const char* name) : FbxGeometryBase(manager, name) {}
 
 private:
-    std::vector<int> mPolygonVertices;
-    std::vector<int> mPolygonStarts;
+    FbxArray<int> mPolygonVertices;
+    FbxArray<int> mPolygonStarts;
     bool mInPolygon = false;
 };
 

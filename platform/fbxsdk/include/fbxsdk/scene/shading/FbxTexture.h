@@ -9,7 +9,14 @@ namespace fbxsdk {
 class FbxTexture : public FbxObject {
     FBXSDK_OBJECT_DECLARE(FbxTexture, FbxObject)
 public:
-    enum ETextureUse { eStandard, eShadowMap, eLightMap, eSphericalReflectionMap, eSphereReflectionMap, eBumpNormalMap };
+    enum ETextureUse {
+        eStandard,
+        eShadowMap,
+        eLightMap,
+        eSphericalReflectionMap,
+        eSphereReflectionMap,
+        eBumpNormalMap
+    };
     enum EMappingType { eNull, ePlanar, eSpherical, eCylindrical, eBox, eFace, eUV, eEnvironment };
     enum EAlphaSource { eNone, eRGBIntensity, eBlack };
     enum EWrapMode { eRepeat, eClamp };

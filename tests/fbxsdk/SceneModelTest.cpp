@@ -1,0 +1,398 @@
+#include "TestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace fbxsdk;
+using fbxtest::ManagerHolder;
+
+TEST(FbxManagerTest, DestroyFreesEveryObjectAndObjectDestroyDisconnects) {
+    FbxManager* manager = FbxManager::Create();
+    FbxScene* scene = FbxScene::Create(manager, "s");
+    FbxNode* node = FbxNode::Create(manager, "n");
+    FbxMesh* mesh = FbxMesh::Create(manager, "m");
+    node->AddNodeAttribute(mesh);
+    scene->GetRootNode()->AddChild(node);
+    FbxLayerElementNormal::Create(mesh, "never set on a layer");
+    const int before = manager->GetObjectCount();
+    mesh->Destroy();
+    EXPECT_EQ(manager->GetObjectCount(), before - 1);
+    EXPECT_EQ(node->GetNodeAttribute(), nullptr);
+    EXPECT_EQ(node->GetNodeAttributeCount(), 0);
+    // The rest (scene, its root, settings, document information, node) goes with the manager;
+    // the sanitizer build reports anything left behind.
+    manager->Destroy();
+}
+
+TEST(FbxManagerTest, DestroyingASceneDestroysItsMembers) {
+    ManagerHolder h;
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    FbxNode* node = FbxNode::Create(h.manager, "n");
+    scene->GetRootNode()->AddChild(node);
+    FbxNode* outside = FbxNode::Create(h.manager, "not in the scene");
+    EXPECT_EQ(node->GetScene(), scene);
+    EXPECT_EQ(outside->GetScene(), nullptr);
+    scene->Destroy();
+    EXPECT_EQ(h.manager->GetObjectCount(), 1);
+}
+
+TEST(FbxObjectTest, IdsAreUniqueAndNonZero) {
+    ManagerHolder h;
+    FbxNode* a = FbxNode::Create(h.manager, "a");
+    FbxNode* b = FbxNode::Create(h.manager, "a");
+    EXPECT_NE(a->GetUniqueID(), 0u);
+    EXPECT_NE(a->GetUniqueID(), b->GetUniqueID());
+    EXPECT_STREQ(b->GetName(), "a");
+}
+
+TEST(FbxPropertyTest, TypedValuesConvertBetweenNumericKinds) {
+    ManagerHolder h;
+    FbxNode* node = FbxNode::Create(h.manager, "n");
+    FbxSurfacePhong* phong = FbxSurfacePhong::Create(h.manager, "p");
+
+    node->Show.Set(false);
+    EXPECT_FALSE(node->Show.Get());
+    node->DefaultAttributeIndex.Set(3);
+    EXPECT_EQ(node->FindProperty("DefaultAttributeIndex").Get<double>(), 3.0);
+    phong->Shininess.Set(12.5);
+    EXPECT_EQ(phong->FindProperty("ShininessExponent").Get<int>(), 12);
+    node->LclTranslation.Set(FbxDouble3(1, 2, 3));
+    EXPECT_EQ(node->LclTranslation.Get(), FbxDouble3(1, 2, 3));
+    node->LclRotation.Set(FbxVector4(4, 5, 6, 7)); // a four-component value sets the first three
+    EXPECT_EQ(node->LclRotation.Get(), FbxDouble3(4, 5, 6));
+    phong->ShadingModel.Set(FbxString("Phong"));
+    EXPECT_STREQ(phong->ShadingModel.Get().Buffer(), "Phong");
+    node->RotationOrder.Set(4);
+    EXPECT_EQ(node->RotationOrder.Get(), 4);
+    EXPECT_EQ(node->RotationOrder.GetPropertyDataType().GetType(), eFbxEnum);
+
+    // Kinds that do not convert are refused and leave the value alone.
+    EXPECT_FALSE(node->LclTranslation.FbxProperty::Set(2.0));
+    EXPECT_FALSE(phong->ShadingModel.FbxProperty::Set(1));
+    EXPECT_EQ(node->LclTranslation.Get(), FbxDouble3(1, 2, 3));
+}
+
+TEST(FbxPropertyTest, CompoundPathsFindTheSameProperty) {
+    ManagerHolder h;
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    FbxDocumentInfo* info = scene->GetDocumentInfo();
+    ASSERT_NE(info, nullptr);
+    info->Original_ApplicationVendor.Set(FbxString("Vendor"));
+    FbxProperty byPath = info->FindProperty("Original|ApplicationVendor");
+    ASSERT_TRUE(byPath.IsValid());
+    EXPECT_EQ(byPath, info->Original_ApplicationVendor);
+    EXPECT_EQ(info->FindProperty("Original").Find("ApplicationVendor"), byPath);
+    EXPECT_STREQ(byPath.GetHierarchicalName().Buffer(), "Original|ApplicationVendor");
+    EXPECT_STREQ(byPath.GetName().Buffer(), "ApplicationVendor");
+    EXPECT_STREQ(byPath.Get<FbxString>().Buffer(), "Vendor");
+
+    FbxPropertyHandle root = info->RootProperty.GetPropertyHandle();
+    EXPECT_TRUE(root.Find("Original|ApplicationName", true).Valid());
+    EXPECT_FALSE(root.Find("original|applicationname", true).Valid());
+    EXPECT_TRUE(root.Find("original|applicationname", false).Valid());
+    EXPECT_FALSE(info->FindProperty("Original|Nothing").IsValid());
+    EXPECT_FALSE(info->FindProperty("Nothing|ApplicationName").IsValid());
+}
+
+TEST(FbxPropertyTest, DynamicPropertiesAndDefaults) {
+    ManagerHolder h;
+    FbxNode* node = FbxNode::Create(h.manager, "n");
+    FbxProperty group = FbxProperty::Create(node, FbxCompoundDT, "Group");
+    FbxProperty value = FbxProperty::Create(group, FbxDoubleDT, "Value");
+    value.Set(2.5);
+    EXPECT_EQ(node->FindProperty("Group|Value").Get<double>(), 2.5);
+    bool found = false;
+    EXPECT_EQ(FbxProperty::Create(group, FbxDoubleDT, "Value", "", true, &found), value);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(node->LclScaling.IsDefaultValue());
+    node->LclScaling.Set(FbxDouble3(2, 2, 2));
+    EXPECT_FALSE(node->LclScaling.IsDefaultValue());
+}
+
+TEST(FbxConnectionTest, SourcesAreListedByObjectType) {
+    ManagerHolder h;
+    FbxSurfaceLambert* material = FbxSurfaceLambert::Create(h.manager, "m");
+    FbxFileTexture* file = FbxFileTexture::Create(h.manager, "f");
+    FbxLayeredTexture* layered = FbxLayeredTexture::Create(h.manager, "l");
+    FbxFileTexture* inner = FbxFileTexture::Create(h.manager, "i");
+    EXPECT_TRUE(material->Diffuse.ConnectSrcObject(file));
+    EXPECT_TRUE(material->Diffuse.ConnectSrcObject(layered));
+    EXPECT_TRUE(layered->ConnectSrcObject(inner));
+    EXPECT_TRUE(material->Diffuse.ConnectSrcObject(file)); // no second connection
+
+    FbxProperty diffuse = material->FindProperty(FbxSurfaceMaterial::sDiffuse);
+    EXPECT_EQ(diffuse.GetSrcObjectCount(), 2);
+    EXPECT_EQ(diffuse.GetSrcObjectCount(FbxCriteria::ObjectType(FbxFileTexture::ClassId)), 1);
+    EXPECT_EQ(diffuse.GetSrcObject(FbxCriteria::ObjectType(FbxFileTexture::ClassId), 0), file);
+    EXPECT_EQ(diffuse.GetSrcObjectCount(FbxCriteria::ObjectType(FbxLayeredTexture::ClassId)), 1);
+    EXPECT_EQ(diffuse.GetSrcObjectCount(FbxCriteria::ObjectType(FbxTexture::ClassId)), 2);
+    EXPECT_EQ(diffuse.GetSrcObject(FbxCriteria::ObjectType(FbxVideo::ClassId), 0), nullptr);
+    EXPECT_EQ(layered->GetSrcObject<FbxFileTexture>(0), inner);
+    EXPECT_EQ(file->GetDstPropertyCount(), 1);
+    EXPECT_EQ(file->GetDstProperty(0), diffuse);
+
+    EXPECT_TRUE(diffuse.DisconnectSrcObject(file));
+    EXPECT_EQ(diffuse.GetSrcObjectCount(), 1);
+    EXPECT_EQ(file->GetDstPropertyCount(), 0);
+}
+
+TEST(FbxConnectionTest, ObjectsConnectedIntoASceneJoinIt) {
+    ManagerHolder h;
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    FbxNode* node = FbxNode::Create(h.manager, "n");
+    FbxMesh* mesh = FbxMesh::Create(h.manager, "m");
+    FbxSurfaceLambert* material = FbxSurfaceLambert::Create(h.manager, "mat");
+    FbxFileTexture* texture = FbxFileTexture::Create(h.manager, "t");
+    material->Diffuse.ConnectSrcObject(texture); // before anything is in the scene
+    node->AddNodeAttribute(mesh);
+    node->AddMaterial(material);
+    EXPECT_EQ(texture->GetScene(), nullptr);
+    scene->GetRootNode()->AddChild(node);
+    for (FbxObject* o : std::initializer_list<FbxObject*>{node, mesh, material, texture})
+        EXPECT_EQ(o->GetScene(), scene) << o->GetName();
+    EXPECT_EQ(scene->GetSrcObjectCount(FbxCriteria::ObjectType(FbxMesh::ClassId)), 1);
+    FbxAnimStack* stack = FbxAnimStack::Create(scene, "animStack0");
+    FbxAnimLayer* layer = FbxAnimLayer::Create(scene, "animLayer0");
+    EXPECT_TRUE(stack->AddMember(layer));
+    EXPECT_EQ(stack->GetMember<FbxAnimLayer>(0), layer);
+    EXPECT_EQ(layer->GetScene(), scene);
+}
+
+TEST(FbxNodeTest, HierarchyAttributesAndMaterials) {
+    ManagerHolder h;
+    FbxNode* a = FbxNode::Create(h.manager, "a");
+    FbxNode* b = FbxNode::Create(h.manager, "b");
+    FbxNode* c = FbxNode::Create(h.manager, "c");
+    EXPECT_TRUE(a->AddChild(b));
+    EXPECT_TRUE(b->AddChild(c));
+    EXPECT_FALSE(c->AddChild(a)); // would make a cycle
+    EXPECT_FALSE(a->AddChild(a));
+    EXPECT_FALSE(a->AddChild(nullptr));
+    EXPECT_EQ(a->GetChildCount(true), 2);
+    EXPECT_TRUE(a->AddChild(c)); // moves c
+    EXPECT_EQ(c->GetParent(), a);
+    EXPECT_EQ(b->GetChildCount(), 0);
+
+    FbxMesh* mesh = FbxMesh::Create(h.manager, "m");
+    FbxStatus status;
+    EXPECT_TRUE(a->AddNodeAttribute(mesh, &status));
+    EXPECT_EQ(a->GetMesh(), mesh);
+    EXPECT_EQ(mesh->GetNode(), a);
+    EXPECT_FALSE(a->AddNodeAttribute(mesh, &status));
+    EXPECT_TRUE(status.Error());
+    EXPECT_STRNE(status.GetErrorString(), "");
+    EXPECT_FALSE(a->AddNodeAttribute(nullptr, &status));
+    EXPECT_TRUE(b->AddNodeAttribute(mesh)); // one mesh, two nodes
+    EXPECT_EQ(mesh->GetNodeCount(), 2);
+
+    FbxSurfaceLambert* m0 = FbxSurfaceLambert::Create(h.manager, "m0");
+    FbxSurfacePhong* m1 = FbxSurfacePhong::Create(h.manager, "m1");
+    EXPECT_EQ(a->AddMaterial(m0), 0);
+    EXPECT_EQ(a->AddMaterial(m1), 1);
+    EXPECT_EQ(a->AddMaterial(m1), -1);
+    EXPECT_EQ(a->AddMaterial(nullptr), -1);
+    EXPECT_EQ(a->GetMaterial(1), m1);
+    EXPECT_EQ(a->GetMaterialIndex("m1"), 1);
+}
+
+TEST(FbxMeshTest, PolygonsLayersAndElements) {
+    ManagerHolder h;
+    FbxMesh* mesh = FbxMesh::Create(h.manager, "m");
+    mesh->InitControlPoints(5);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 5);
+    EXPECT_EQ(mesh->GetControlPointAt(4), FbxVector4(0, 0, 0, 1));
+    mesh->BeginPolygon();
+    for (int v : {0, 1, 2})
+        mesh->AddPolygon(v);
+    mesh->EndPolygon();
+    mesh->BeginPolygon();
+    mesh->EndPolygon(); // no corners: dropped
+    mesh->BeginPolygon();
+    for (int v : {1, 2, 3, 4})
+        mesh->AddPolygon(v);
+    mesh->EndPolygon();
+    EXPECT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonSize(1), 4);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 3), 4);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 4), -1);
+    EXPECT_EQ(mesh->GetPolygonSize(2), -1);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(1), 3);
+    EXPECT_EQ(mesh->GetPolygonVertexCount(), 7);
+
+    EXPECT_EQ(mesh->GetLayer(0), nullptr);
+    FbxLayerElementHole* hole = mesh->CreateElementHole();
+    ASSERT_NE(mesh->GetLayer(0), nullptr);
+    EXPECT_EQ(mesh->GetLayer(0)->GetHole(), hole);
+    hole->GetDirectArray().Resize(2);
+    EXPECT_TRUE(hole->GetDirectArray().SetAt(1, true));
+    EXPECT_FALSE(hole->GetDirectArray().SetAt(2, true));
+    EXPECT_TRUE(hole->GetDirectArray().GetAt(1));
+
+    FbxLayerElementUV* uv0 = FbxLayerElementUV::Create(mesh, "uvSet0");
+    FbxLayerElementUV* uv2 = FbxLayerElementUV::Create(mesh, "uvSet2");
+    mesh->CreateLayer();
+    mesh->CreateLayer();
+    mesh->GetLayer(0)->SetUVs(uv0, FbxLayerElement::eTextureDiffuse);
+    mesh->GetLayer(2)->SetUVs(uv2, FbxLayerElement::eTextureDiffuse);
+    EXPECT_EQ(mesh->GetElementUVCount(), 2);
+    EXPECT_EQ(mesh->GetElementUV(1), uv2);
+    EXPECT_EQ(mesh->GetElementUV("uvSet2"), uv2);
+    FbxStringList names;
+    mesh->GetUVSetNames(names);
+    ASSERT_EQ(names.GetCount(), 2);
+    EXPECT_STREQ(names.GetStringAt(1), "uvSet2");
+    uv2->Destroy();
+    EXPECT_EQ(mesh->GetElementUVCount(), 1);
+    EXPECT_EQ(mesh->GetLayer(2)->GetUVs(), nullptr);
+}
+
+TEST(FbxLayerElementArrayTest, GrowsWithoutWastingMuchRoom) {
+    // Mesh arrays filled element by element stay close to their size (the scene model's memory).
+    FbxLayerElementArrayTemplate<FbxVector4> normals;
+    for (int i = 0; i < 300000; ++i) {
+        normals.Add(FbxVector4(i, 0, 0));
+        ASSERT_LE(normals.GetCapacity(), normals.GetCount() * 1.126 + 16) << i;
+    }
+    EXPECT_EQ(normals.GetAt(299999)[0], 299999.0);
+    EXPECT_EQ(normals.GetAt(300000), FbxVector4());
+    normals.SetCount(10);
+    EXPECT_EQ(normals.GetCount(), 10);
+    EXPECT_EQ(normals.GetAt(9)[0], 9.0);
+}
+
+TEST(FbxLayeredTextureTest, BlendModesOnlyForConnectedLayers) {
+    ManagerHolder h;
+    FbxLayeredTexture* layered = FbxLayeredTexture::Create(h.manager, "DiffuseLayeredTexture");
+    EXPECT_FALSE(layered->SetTextureBlendMode(0, FbxLayeredTexture::eOver));
+    layered->ConnectSrcObject(FbxFileTexture::Create(h.manager, "a"));
+    layered->ConnectSrcObject(FbxFileTexture::Create(h.manager, "b"));
+    EXPECT_TRUE(layered->SetTextureBlendMode(0, FbxLayeredTexture::eOver));
+    EXPECT_TRUE(layered->SetTextureBlendMode(1, FbxLayeredTexture::eModulate));
+    EXPECT_FALSE(layered->SetTextureBlendMode(2, FbxLayeredTexture::eModulate));
+    FbxLayeredTexture::EBlendMode mode;
+    ASSERT_TRUE(layered->GetTextureBlendMode(1, mode));
+    EXPECT_EQ(mode, FbxLayeredTexture::eModulate);
+    EXPECT_EQ(FbxLayeredTexture::eOver, 4);
+    EXPECT_EQ(FbxLayeredTexture::eModulate, 2);
+}
+
+struct TrsCase {
+    FbxVector4 t, r, s;
+};
+
+class FbxAMatrixTest : public ::testing::TestWithParam<TrsCase> {};
+
+TEST_P(FbxAMatrixTest, TrsRoundTripsThroughTheMatrix) {
+    const TrsCase& c = GetParam();
+    const FbxAMatrix m(c.t, c.r, c.s);
+    const FbxAMatrix back(m.GetT(), m.GetR(), m.GetS());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(static_cast<const double*>(m)[i], static_cast<const double*>(back)[i], 1e-9) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(m.GetT()[i], c.t[i], 1e-12);
+    // Translation sits in elements 12 to 14.
+    EXPECT_EQ(static_cast<const double*>(m)[12], c.t[0]);
+    EXPECT_EQ(static_cast<const double*>(m)[14], c.t[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FbxAMatrixTest,
+                         ::testing::Values(TrsCase{{1, 2, 3}, {0, 0, 0}, {1, 1, 1}},
+                                           TrsCase{{0, 0, 0}, {30, 45, 60}, {1, 1, 1}},
+                                           TrsCase{{-4, 5, 0.5}, {10, -20, 170}, {2, 0.5, 3}},
+                                           TrsCase{{0, 0, 0}, {0, 90, 0}, {1, 1, 1}},
+                                           TrsCase{{1, 1, 1}, {0, 0, 0}, {-1, 1, 1}}));
+
+TEST(FbxAMatrixProductTest, ComposesRightToLeftAndGetRIsEulerXYZ) {
+    // Rotating (1, 0, 0) by 90 degrees about Z gives (0, 1, 0); translating afterwards adds.
+    const FbxAMatrix rotate(FbxVector4(0, 0, 0), FbxVector4(0, 0, 90), FbxVector4(1, 1, 1));
+    const FbxAMatrix move(FbxVector4(5, 0, 0), FbxVector4(0, 0, 0), FbxVector4(1, 1, 1));
+    const FbxVector4 p = (move * rotate).MultT(FbxVector4(1, 0, 0));
+    EXPECT_NEAR(p[0], 5, 1e-12);
+    EXPECT_NEAR(p[1], 1, 1e-12);
+    // X first, then Y: (0, 1, 0) about X by 90 -> (0, 0, 1), about Y by 90 -> (1, 0, 0).
+    const FbxAMatrix xy(FbxVector4(0, 0, 0), FbxVector4(90, 90, 0), FbxVector4(1, 1, 1));
+    const FbxVector4 q = xy.MultT(FbxVector4(0, 1, 0));
+    EXPECT_NEAR(q[0], 1, 1e-12);
+    EXPECT_NEAR(q[2], 0, 1e-12);
+    const FbxVector4 r = FbxAMatrix(FbxVector4(), FbxVector4(10, 20, 30), FbxVector4(2, 2, 2)).GetR();
+    EXPECT_NEAR(r[0], 10, 1e-9);
+    EXPECT_NEAR(r[1], 20, 1e-9);
+    EXPECT_NEAR(r[2], 30, 1e-9);
+    const FbxAMatrix inverse = (move * rotate).Inverse() * (move * rotate);
+    EXPECT_NEAR(inverse.Get(3, 0), 0, 1e-12);
+    EXPECT_NEAR(inverse.Get(0, 0), 1, 1e-12);
+}
+
+struct AxisCase {
+    const FbxAxisSystem* system;
+    int values[6]; // up, up sign, front, front sign, coord, coord sign
+};
+
+class FbxAxisSystemTest : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(FbxAxisSystemTest, FileAxesRoundTrip) {
+    ManagerHolder h;
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    FbxGlobalSettings& g = scene->GetGlobalSettings();
+    g.SetAxisSystem(*GetParam().system);
+    const int got[6] = {g.UpAxis.Get(),        g.UpAxisSign.Get(), g.FrontAxis.Get(),
+                        g.FrontAxisSign.Get(), g.CoordAxis.Get(),  g.CoordAxisSign.Get()};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(got[i], GetParam().values[i]) << i;
+    EXPECT_EQ(g.GetAxisSystem(), *GetParam().system);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, FbxAxisSystemTest,
+                         ::testing::Values(AxisCase{&FbxAxisSystem::OpenGL, {1, 1, 2, 1, 0, 1}},
+                                           AxisCase{&FbxAxisSystem::MayaZUp, {2, 1, 1, -1, 0, 1}},
+                                           AxisCase{&FbxAxisSystem::DirectX, {1, 1, 2, 1, 0, -1}}));
+
+TEST(FbxGlobalSettingsTest, DefaultsAndSystemUnit) {
+    ManagerHolder h;
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    FbxGlobalSettings& g = scene->GetGlobalSettings();
+    EXPECT_EQ(g.GetAxisSystem(), FbxAxisSystem::OpenGL);
+    EXPECT_EQ(g.GetSystemUnit(), FbxSystemUnit::cm);
+    g.SetSystemUnit(FbxSystemUnit::m);
+    EXPECT_EQ(g.UnitScaleFactor.Get(), 100.0);
+    EXPECT_EQ(g.GetSystemUnit(), FbxSystemUnit::m);
+}
+
+TEST(FbxIOSettingsTest, BoolPropsByPath) {
+    ManagerHolder h;
+    FbxIOSettings* s = FbxIOSettings::Create(h.manager, "IOSRoot");
+    EXPECT_FALSE(s->GetBoolProp("Export|AdvOptGrp|Fbx|EMBEDDED", true));
+    s->SetBoolProp("Export|AdvOptGrp|Fbx|EMBEDDED", true);
+    EXPECT_TRUE(s->GetBoolProp("Export|AdvOptGrp|Fbx|EMBEDDED", false));
+    EXPECT_TRUE(s->GetBoolProp("No|Such|Path", true));
+    EXPECT_FALSE(s->GetBoolProp("No|Such|Path", false));
+    s->SetBoolProp("Import|AdvOptGrp|FileFormat|Fbx|Gobo", false);
+    EXPECT_FALSE(s->GetBoolProp("Import|AdvOptGrp|FileFormat|Fbx|Gobo", true));
+}
+
+TEST(FbxIOPluginRegistryTest, WriterDescriptions) {
+    ManagerHolder h;
+    FbxIOPluginRegistry* r = h.manager->GetIOPluginRegistry();
+    const int binary = r->FindWriterIDByDescription("FBX binary (*.fbx)");
+    const int ascii = r->FindWriterIDByDescription("FBX ascii (*.fbx)");
+    EXPECT_GE(binary, 0);
+    EXPECT_GE(ascii, 0);
+    EXPECT_NE(binary, ascii);
+    EXPECT_EQ(r->FindWriterIDByDescription("FBX binary"), -1);
+    EXPECT_STREQ(r->GetWriterFormatDescription(ascii), "FBX ascii (*.fbx)");
+}
+
+TEST(FbxStatusTest, ErrorString) {
+    FbxStatus s;
+    EXPECT_FALSE(s.Error());
+    EXPECT_STREQ(s.GetErrorString(), "");
+    s.SetCode(FbxStatus::eFailure, "Writing failed");
+    EXPECT_TRUE(s.Error());
+    EXPECT_STREQ(s.GetErrorString(), "Writing failed");
+    s.SetCode(FbxStatus::eInvalidFile);
+    EXPECT_STREQ(s.GetErrorString(), "Writing failed");
+    s.Clear();
+    s.SetCode(FbxStatus::eInvalidFile);
+    EXPECT_STRNE(s.GetErrorString(), "");
+}
