@@ -46,6 +46,29 @@ std::string narrow(std::wstring const& text) {
     return out;
 }
 
+std::wstring wide(std::string const& s) {
+    std::wstring out;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = c;
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (len > 1 && i + len <= s.size()) {
+            cp = c & (0xFF >> (len + 1));
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(cp);
+        }
+    }
+    return out;
+}
+
 size_t loadPlugins(GlobalOptions const& options) {
     return mdrx::ExtensionManager::instance().loadPlugins(options.pluginFolder);
 }
@@ -66,7 +89,10 @@ std::string defaultPluginFolder() {
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: mdr-host [--plugins DIR] [--log-level N] COMMAND [ARGS]\n"
                       "commands:\n"
-                      "  info    list the registered extensions and the encoders' options\n");
+                      "  info    list the registered extensions and the encoders' options\n"
+                      "  export  [--encoder ID] [--output DIR] [--report FILE] [-o key=value]...\n"
+                      "          (SCENE.json | --synthetic N)\n"
+                      "          run an encoder over a scene and write its output under DIR\n");
 }
 
 } // namespace
@@ -106,6 +132,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "info")
             return runInfo(options, rest);
+        if (command == "export")
+            return runExport(options, rest);
     } catch (std::exception const& e) {
         std::fprintf(stderr, "mdr-host: %s\n", e.what());
         return 1;

@@ -4,6 +4,7 @@
 #include "mdrx/StatusException.h"
 
 #include "Internal.h"
+#include "codecs/TextureEncoders.h"
 
 #include <dlfcn.h>
 
@@ -51,6 +52,9 @@ ExtensionManager& ExtensionManager::instance() {
 ExtensionManager::ExtensionManager() {
     static FileStreamAdaptorFactory fileAdaptor;
     mFactories.push_back(&fileAdaptor);
+    hooks::Suspension unsteered;
+    for (ExtensionFactory* f : detail::hostTextureEncoderFactories())
+        mFactories.push_back(f);
 }
 
 mdr::Status ExtensionManager::addFactory(ExtensionFactory* factory) {

@@ -1,6 +1,8 @@
 #include "mdrx/HostHooks.h"
 #include "mdrx/StatusException.h"
 
+#include "Internal.h"
+
 #include <map>
 #include <mutex>
 
@@ -26,7 +28,12 @@ std::function<void(ExtensionFactory*)>& addObserver() {
     return o;
 }
 
+thread_local int suspended = 0;
+
 } // namespace
+
+Suspension::Suspension() { ++suspended; }
+Suspension::~Suspension() { --suspended; }
 
 void failCall(std::string const& operation, mdr::Status status, int skip) {
     std::lock_guard<std::mutex> lock(hookMutex());
@@ -39,6 +46,8 @@ void clearFailures() {
 }
 
 void checkCall(char const* operation) {
+    if (suspended > 0)
+        return;
     mdr::Status status = mdr::STATUS_OK;
     {
         std::lock_guard<std::mutex> lock(hookMutex());

@@ -6,7 +6,16 @@ namespace mdrx {
 class ExtensionFactory;
 namespace hooks {
 void notifyAddFactory(ExtensionFactory* factory);
-}
+// While one lives on a thread, the host's own calls on that thread are not steered by
+// failCall (the host registering its built-in extensions, for instance).
+class Suspension {
+public:
+    Suspension();
+    Suspension(Suspension const&) = delete;
+    Suspension& operator=(Suspension const&) = delete;
+    ~Suspension();
+};
+} // namespace hooks
 
 namespace detail {
 // UTF-16 units in wide text to UTF-8 and back; malformed input is skipped.

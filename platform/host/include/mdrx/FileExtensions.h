@@ -13,6 +13,7 @@ public:
     FileExtensions() = default;
     explicit FileExtensions(std::wstring const& ext) : mExts{ext} {}
     FileExtensions(std::initializer_list<std::wstring> exts) : mExts(exts) {}
+    explicit FileExtensions(std::vector<std::wstring> exts) : mExts(std::move(exts)) {}
 
     size_t size() const { return mExts.size(); }
     bool empty() const { return mExts.empty(); }

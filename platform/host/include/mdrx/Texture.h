@@ -9,7 +9,10 @@
 
 namespace mdrx {
 
-// A decoded image with the URI it came from. Pixel formats 1 and 3 have no alpha channel.
+// A decoded image with the URI it came from. A texture read from a file has a "file"
+// URI; one held only in memory has a URI of the scheme URI::SCHEME_MEMORY. Pixels are
+// stored row by row starting with the bottom row (v = 0), channels interleaved.
+// Pixel formats 1 and 3 have no alpha channel.
 class Texture : public Content {
 public:
     enum PixelFormat : int { PF_UNKNOWN = 0, PF_RGB8 = 1, PF_RGBA8 = 2, PF_GREY8 = 3, PF_GREYA8 = 4 };
@@ -22,7 +25,8 @@ public:
     virtual bool isValid() const;
     std::shared_ptr<URI> const& getURI() const { return mURI; }
     PixelFormat getFormat() const { return mFormat; }
-    bool hasAlpha() const { return mFormat == PF_RGBA8 || mFormat == PF_GREYA8; }
+    bool hasAlpha() const { return hasAlpha(mFormat); }
+    static bool hasAlpha(PixelFormat format) { return format == PF_RGBA8 || format == PF_GREYA8; }
     uint32_t getWidth() const { return mWidth; }
     uint32_t getHeight() const { return mHeight; }
     std::vector<uint8_t> const& getPixels() const { return mPixels; }

@@ -1,0 +1,123 @@
+#include "mdrx/Mesh.h"
+
+#include "content/MeshData.h"
+
+#include <stdexcept>
+
+namespace mdrx {
+namespace {
+
+std::vector<double> const& emptyCoords() {
+    static std::vector<double> const empty;
+    return empty;
+}
+
+std::shared_ptr<Mesh::Data const> const& emptyData() {
+    static std::shared_ptr<Mesh::Data const> const data = std::make_shared<Mesh::Data const>();
+    return data;
+}
+
+} // namespace
+
+Mesh::Mesh() : mData(emptyData()) {}
+
+Mesh::Mesh(std::wstring name, std::shared_ptr<Data const> data)
+    : mName(std::move(name)), mData(data ? std::move(data) : emptyData()) {}
+
+Mesh::~Mesh() = default;
+
+std::vector<double> const& Mesh::getVertexCoords() const {
+    return mData->vertexCoords;
+}
+std::vector<double> const& Mesh::getVertexNormalsCoords() const {
+    return mData->normalCoords;
+}
+
+std::vector<double> const& Mesh::getUVCoords(size_t uvSet) const {
+    return uvSet < mData->uvCoords.size() ? mData->uvCoords[uvSet] : emptyCoords();
+}
+
+uint32_t Mesh::getFaceCount() const {
+    return mData->faceCount();
+}
+uint32_t Mesh::getHolesCount() const {
+    return mData->holesCount;
+}
+uint32_t Mesh::getUVSetsCount() const {
+    return static_cast<uint32_t>(mData->uvCoords.size());
+}
+
+namespace {
+
+void checkFace(Mesh::Data const& d, size_t face) {
+    if (face >= d.encircling.size())
+        throw std::out_of_range("mesh face index out of range");
+}
+
+uint32_t count(std::vector<uint32_t> const& offsets, size_t face) {
+    return offsets[face + 1] - offsets[face];
+}
+
+uint32_t const* indices(std::vector<uint32_t> const& offsets, std::vector<uint32_t> const& idx, size_t face) {
+    return count(offsets, face) == 0 ? nullptr : idx.data() + offsets[face];
+}
+
+} // namespace
+
+uint32_t Mesh::getFaceVertexCount(size_t face) const {
+    checkFace(*mData, face);
+    return count(mData->vertexOffsets, face);
+}
+
+uint32_t const* Mesh::getFaceVertexIndices(size_t face) const {
+    checkFace(*mData, face);
+    return indices(mData->vertexOffsets, mData->vertexIndices, face);
+}
+
+uint32_t Mesh::getFaceVertexNormalCount(size_t face) const {
+    checkFace(*mData, face);
+    return count(mData->normalOffsets, face);
+}
+
+uint32_t const* Mesh::getFaceVertexNormalIndices(size_t face) const {
+    checkFace(*mData, face);
+    return indices(mData->normalOffsets, mData->normalIndices, face);
+}
+
+uint32_t Mesh::getFaceUVCount(size_t face, size_t uvSet) const {
+    checkFace(*mData, face);
+    return uvSet < mData->uvOffsets.size() ? count(mData->uvOffsets[uvSet], face) : 0;
+}
+
+uint32_t const* Mesh::getFaceUVIndices(size_t face, size_t uvSet) const {
+    checkFace(*mData, face);
+    return uvSet < mData->uvOffsets.size() ? indices(mData->uvOffsets[uvSet], mData->uvIndices[uvSet], face) : nullptr;
+}
+
+uint32_t Mesh::getFaceHolesCount(size_t face) const {
+    checkFace(*mData, face);
+    return count(mData->holeOffsets, face);
+}
+
+uint32_t const* Mesh::getFaceHolesIndices(size_t face) const {
+    checkFace(*mData, face);
+    return indices(mData->holeOffsets, mData->holeIndices, face);
+}
+
+int32_t Mesh::getFaceEncirclingFace(size_t face) const {
+    checkFace(*mData, face);
+    return mData->encircling[face];
+}
+
+size_t Mesh::getMemoryFootprint() const {
+    Data const& d = *mData;
+    size_t coords = d.vertexCoords.size() + d.normalCoords.size();
+    for (auto const& uv : d.uvCoords)
+        coords += uv.size();
+    size_t idx = d.vertexIndices.size() + d.normalIndices.size() + d.holeIndices.size();
+    for (auto const& uv : d.uvIndices)
+        idx += uv.size();
+    return coords * sizeof(double) + idx * sizeof(uint32_t);
+}
+
+} // namespace mdrx

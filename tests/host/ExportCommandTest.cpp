@@ -1,0 +1,167 @@
+#include "mdrx/TextureReader.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // standard output and error
+};
+
+RunResult run(std::string const& args) {
+    std::string cmd = std::string("'") + MDR_HOST_EXE + "' --plugins '" + TEST_PLUGIN_DIR + "' " + args + " 2>&1";
+    RunResult r;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof(buf), p)) > 0;)
+        r.output.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string slurp(fs::path const& p) {
+    std::ifstream in(p.string(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t count(std::string const& text, std::string const& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::shared_ptr<mdrx::Texture> readTexture(fs::path const& p) {
+    return mdrx::TextureReader::read(mdrx::URIUtils::createFileURI(mdrx::URIUtils::percentEncode(p.wstring())));
+}
+
+class ExportCommand : public ::testing::Test {
+protected:
+    ExportCommand() : dir(fs::temp_directory_path() / fs::unique_path("mdr-export-%%%%-%%%%")) {
+        fs::create_directories(dir);
+    }
+    ~ExportCommand() override { fs::remove_all(dir); }
+
+    std::string exportTo(std::string const& rest) {
+        return "export --encoder com.talo.mdr.test.SummaryEncoder --output '" + (dir / "out").string() + "' " + rest;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ExportCommand, ExampleSceneRunsThroughTheEncoderWithFallbackTexturesAndReport) {
+    std::string scene = std::string(EXAMPLES_DIR) + "/city_block.json";
+    RunResult r = run(exportTo("--report '" + (dir / "report.json").string() + "' '" + scene + "'"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("files written: 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Instances = 9"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 empty_lot: status 1"), std::string::npos) << r.output;
+
+    std::string summary = slurp(dir / "out/summary.txt");
+    // Four placed trees share one cached geometry; facades and roofs are generated.
+    EXPECT_EQ(count(summary, " proto 0 "), 4u) << summary;
+    EXPECT_EQ(count(summary, " proto -1 "), 5u) << summary;
+    EXPECT_NE(summary.find("geometries 6"), std::string::npos) << summary;
+    // The failing start shape keeps its first tree and falls back to its own geometry.
+    EXPECT_NE(summary.find("instance empty_lot shape 2 proto -1 meshes 1 faces 1 material default"), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("instance facade shape 0 proto -1 meshes 1 faces 6 material brick"), std::string::npos)
+        << summary;
+
+    // The file texture of the scene went through the host's reader and PNG encoder unchanged.
+    auto original = readTexture(fs::path(EXAMPLES_DIR) / "textures/brick.png");
+    auto written = readTexture(dir / "out/tex_brick.png");
+    EXPECT_EQ(written->getPixels(), original->getPixels());
+    EXPECT_EQ(readTexture(dir / "out/tex_roof_tiles.png")->getWidth(), 2u);
+
+    auto report = nlohmann::json::parse(slurp(dir / "report.json"));
+    EXPECT_EQ(report["files"].size(), 3u);
+    EXPECT_EQ(report["files"][2]["startShapes"], nlohmann::json({0, 1, 2}));
+    EXPECT_EQ(report["statistics"][0]["record"]["Faces"], 64);
+    EXPECT_EQ(report["failedStartShapes"][0]["startShape"], 2);
+    EXPECT_NE(report["failedStartShapes"][0]["message"].get<std::string>().find("rule failed"), std::string::npos);
+}
+
+TEST_F(ExportCommand, OptionsGoThroughTheEncodersDeclarations) {
+    std::string scene = "'" + std::string(EXAMPLES_DIR) + "/city_block.json'";
+    RunResult r = run(exportTo("-o baseName=city -o triangulate=true " + scene));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string summary = slurp(dir / "out/city.txt");
+    // A face of V corners (holes included) and H holes gives V + 2H - 2 triangles: the front wall
+    // with two windows 12 + 4 - 2, each of the other three walls 2.
+    EXPECT_NE(summary.find("instance facade shape 0 proto -1 meshes 1 faces 20 material brick"), std::string::npos)
+        << summary;
+
+    RunResult unknown = run(exportTo("-o nosuch=1 " + scene));
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("no option nosuch"), std::string::npos) << unknown.output;
+    RunResult badValue = run(exportTo("-o triangulate=maybe " + scene));
+    EXPECT_EQ(badValue.exitCode, 2);
+}
+
+TEST_F(ExportCommand, ABlockNameLeavingTheOutputFolderIsRefused) {
+    RunResult r = run(exportTo("-o baseName=../escaped --synthetic 1"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "escaped.txt"));
+    EXPECT_NE(r.output.find("would leave the output folder"), std::string::npos) << r.output;
+}
+
+TEST_F(ExportCommand, SyntheticCityHasBuildingsWithWindowsRoofsAndReusedTrees) {
+    RunResult r = run(exportTo("--synthetic 4"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string summary = slurp(dir / "out/summary.txt");
+    EXPECT_EQ(count(summary, "instance facade"), 4u) << summary;
+    EXPECT_EQ(count(summary, "instance roof"), 4u) << summary;
+    EXPECT_EQ(count(summary, " proto -1 "), 8u) << summary;
+    EXPECT_EQ(count(summary, " proto 0 ") + count(summary, " proto 1 "), 8u) << summary;
+    EXPECT_NE(summary.find("texture tex_brick.png"), std::string::npos) << summary;
+    // Every facade has window holes: far more faces than its four walls.
+    size_t at = summary.find("instance facade ");
+    ASSERT_NE(at, std::string::npos);
+    int faces = std::stoi(summary.substr(summary.find(" faces ", at) + 7));
+    EXPECT_GT(faces, 4 + 8);
+}
+
+TEST_F(ExportCommand, ShapesTheEncoderRejectsOrThatFailWithoutFallback) {
+    fs::path scene = dir / "scene.json";
+    std::ofstream(scene.string()) << R"({
+      "startShapes": [
+        {"name": "no_height", "leaves": []},
+        {"name": "failing", "attributes": {"height": 3.0}, "error": "broken rule", "errorStatus": 29},
+        {"name": "fine", "attributes": {"height": 3.0},
+         "leaves": [{"name": "box", "meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1], "faces": [[0,1,2]]}]}]}
+      ]})";
+    RunResult r = run(exportTo("-o errorFallback=false '" + scene.string() + "'"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("1 failing: status 29"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("skipped start shapes (attributes the encoder does not accept): 1"), std::string::npos)
+        << r.output;
+    std::string summary = slurp(dir / "out/summary.txt");
+    EXPECT_EQ(count(summary, "instance "), 1u) << summary;
+}
+
+TEST_F(ExportCommand, BadInputsAndMissingEncoders) {
+    RunResult fbx = run("export --synthetic 1");
+    EXPECT_EQ(fbx.exitCode, 1);
+    EXPECT_NE(fbx.output.find("no encoder 'com.talo.mdr.codecs.FBXEncoder'"), std::string::npos) << fbx.output;
+    fs::path scene = dir / "broken.json";
+    std::ofstream(scene.string()) << R"({"startShapes": [{"leaves": [{"asset": "nowhere"}]}]})";
+    RunResult broken = run(exportTo("'" + scene.string() + "'"));
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.output.find("startShapes[0].leaves[0]: no asset 'nowhere'"), std::string::npos) << broken.output;
+    EXPECT_EQ(run(exportTo("")).exitCode, 2);
+}
+
+} // namespace
