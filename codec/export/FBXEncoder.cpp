@@ -1,6 +1,23 @@
 #include "FBXEncoder.h"
 
+#include "FBXEncoderContext.h"
+
+#include "../frame/EncoderOptions.h"
+#include "../frame/ExceptionHandling.h"
 #include "../frame/Icons.h"
+#include "../frame/OptionUtils.h"
+#include "../frame/StringUtils.h"
+
+#include "mdr/Callbacks.h"
+#include "mdrx/BoundingBox.h"
+#include "mdrx/LeafIterator.h"
+#include "mdrx/StatusException.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <type_traits>
+#include <fbxsdk.h>
 
 template <> std::wstring const EncoderBase<FBXEncoder>::ID(L"com.talo.mdr.codecs.FBXEncoder");
 template <> std::wstring const EncoderBase<FBXEncoder>::NAME(L"Autodesk FBX");
@@ -11,7 +28,239 @@ template <> char const* const EncoderBase<FBXEncoder>::ICON = Icons::FBX64X64_PN
 
 char const* const FBXEncoder::MATERIAL_NAME_SUFFIX = "_mat";
 
+namespace {
+
+namespace EO = EncoderOptions::FBXEncoder;
+namespace EC = EncoderOptions::Common;
+
+int const START_SHAPE = 1;
+int const TEXT = 0;
+int const SKIP = 1;
+
+std::wstring readString(mdr::AttributeMap const* map, std::wstring const& key, std::wstring const& fallback) {
+    std::wstring v;
+    return common::readString(map, key, v) ? v : fallback;
+}
+
+template <typename T> int readEnum(mdr::AttributeMap const* map) {
+    return common::readEnumId<T>(map, T::DEFAULT_VALUE());
+}
+
+template <typename T> bool readBoolOption(mdr::AttributeMap const* map) {
+    return common::readBool(map, T::KEY(), T::DEFAULT_VALUE());
+}
+
+// A read value is kept inside the option's range; an unreadable one gives the default.
+template <typename T> auto readRanged(mdr::AttributeMap const* map) -> std::decay_t<decltype(T::DEFAULT_VALUE())> {
+    using V = std::decay_t<decltype(T::DEFAULT_VALUE())>;
+    V v = T::DEFAULT_VALUE();
+    bool const readable = std::is_same<V, double>::value
+                              ? map != nullptr && map->getType(T::KEY().c_str()) == mdr::Attributable::PT_FLOAT
+                              : map != nullptr && map->getType(T::KEY().c_str()) == mdr::Attributable::PT_INT;
+    if (!readable)
+        return v;
+    v = std::is_same<V, double>::value ? static_cast<V>(map->getFloat(T::KEY().c_str()))
+                                       : static_cast<V>(map->getInt(T::KEY().c_str()));
+    return std::min(std::max(v, T::MIN_VALUE()), T::MAX_VALUE());
+}
+
+template <typename T> std::string readUtf8(mdr::AttributeMap const* map) {
+    std::string out;
+    if (map == nullptr || !common::getStringOption(map, T::KEY(), out))
+        out = util::StringUtils::toUTF8FromUTF16(T::DEFAULT_VALUE());
+    return out;
+}
+
+void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) {
+    o.applicationName = readUtf8<EC::ApplicationName>(map);
+    o.applicationVersion = readUtf8<EC::ApplicationVersion>(map);
+    o.applicationString = readUtf8<EC::ApplicationString>(map);
+    o.applicationVendor = readUtf8<EC::ApplicationVendor>(map);
+    o.author = readUtf8<EC::Author>(map);
+    // Paths take Boost.Filesystem's own conversion of wide text.
+    o.outputPath = boost::filesystem::path(readString(map, EC::OutputPath::KEY(), EC::OutputPath::DEFAULT_VALUE()));
+    o.tempPath = boost::filesystem::path(readString(map, EO::TempPath::KEY(), EO::TempPath::DEFAULT_VALUE()));
+    o.baseName = readString(map, EO::BaseName::KEY(), EO::BaseName::DEFAULT_VALUE());
+    o.fileGranularity = readEnum<EO::FileGranularity>(map);
+    o.memoryBudget = common::readInt(map, EO::MemoryBudget::KEY(), EO::MemoryBudget::DEFAULT_VALUE());
+    o.existingFiles = readEnum<EO::ExistingFiles>(map) == SKIP ? mdr::SimpleOutputCallbacks::OPENMODE_NEVER_OVERWRITE
+                                                              : mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
+    o.createShapeGroups = readBoolOption<EO::InitialshapeGroups>(map);
+    o.meshGranularity = readEnum<EO::MeshGranularity>(map);
+    o.writeLog = readBoolOption<EO::WriteLog>(map);
+    o.includeMaterials = readBoolOption<EO::Materials>(map);
+    o.collectTextures = readBoolOption<EO::CollectTextures>(map);
+    o.createTextureAtlases = readBoolOption<EO::CreateTextureAtlases>(map);
+    o.maxAtlasDim = readRanged<EO::MaxAtlasDim>(map);
+    o.atlasAddWrapBorder = readBoolOption<EO::AtlasAddWrapBorder>(map);
+    o.vertexNormals = readEnum<EO::VertexNormalAction>(map);
+    o.normalsIndexing = readEnum<EO::NormalsBehavior>(map);
+    o.textureCoordinates = readEnum<EO::Texcoords>(map);
+    o.localOffset = readEnum<EO::LocalOffset>(map);
+    {
+        o.globalOffset = EO::GlobalOffset::DEFAULT_VALUE();
+        mdr::Status st = mdr::STATUS_OK;
+        size_t count = 0;
+        double const* v = map != nullptr ? map->getFloatArray(EO::GlobalOffset::KEY().c_str(), &count, &st) : nullptr;
+        if (map != nullptr && st == mdr::STATUS_OK && count == 3 && v != nullptr)
+            o.globalOffset = {{v[0], v[1], v[2]}};
+    }
+    o.fileType = readEnum<EO::FileType>(map);
+    o.embedTextures = readBoolOption<EO::EmbedTextures>(map);
+    o.shapeNameDelimiter = readString(map, EO::NameDelimiter::KEY(), EO::NameDelimiter::DEFAULT_VALUE());
+    o.mergeVertices = readBoolOption<EO::MergeVertices>(map);
+    o.mergeNormals = readBoolOption<EO::MergeNormals>(map);
+    o.mergeTexcoords = readBoolOption<EO::MergeTexcoords>(map);
+    o.vertexPrecision = readRanged<EO::VertexPrecision>(map);
+    o.normalPrecision = readRanged<EO::NormalPrecision>(map);
+    o.texcoordPrecision = readRanged<EO::TexcoordPrecision>(map);
+    o.triangulateMeshes = readBoolOption<EO::Triangulate>(map);
+    o.facesWithHoles = readEnum<EO::FacesWithHoles>(map);
+}
+
+} // namespace
+
+FBXEncoder::Context::Context() : namePreparator(L"_", L"_", false) {}
+FBXEncoder::Context::~Context() = default;
+
+void FBXEncoder::Context::discardScene() {
+    materialMap.clear();
+    textureMap.clear();
+    initialShapeIndices.clear();
+    shapeNamespace = namePreparator.newNamespace();
+    nodeNamespace = namePreparator.newNamespace();
+    // The manager takes the scene and every object in it; the lock goes last.
+    fbxManager.reset();
+    scene = nullptr;
+    meshes.clear();
+    geometryMeshIndex.clear();
+    statMeshNames.clear();
+    statMeshPolygons.clear();
+    statMeshMaterials.clear();
+    statInstanceOccurrences.clear();
+    statMaterialNames.clear();
+    statTextureNames.clear();
+}
+
 FBXEncoder::FBXEncoder(std::wstring const& id, mdr::AttributeMap const* options, mdr::Callbacks* callbacks)
     : EncoderBase<FBXEncoder>(id, options, callbacks) {}
 
 FBXEncoder::~FBXEncoder() = default;
+
+void FBXEncoder::init(mdrx::GenerateContext&) {
+    auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks());
+    if (!callbacks->canWriteBinary()) {
+        // Only text output is possible: anything that does not read as TEXT fails here.
+        mdr::Status st = mdr::STATUS_OK;
+        wchar_t const* v = getOptions() != nullptr ? getOptions()->getString(EO::FileType::KEY().c_str(), &st) : nullptr;
+        int id = st == mdr::STATUS_OK && v != nullptr ? EO::FileType::ENUMERANTS().getIdByValue(v) : -1;
+        if (id != TEXT)
+            throw mdrx::StatusException(mdr::STATUS_INVALID_CALLBACKS);
+    }
+
+    context.reset(); // a file still being built goes with its context
+    context.reset(new Context());
+    Context& c = *context;
+    readOptions(getOptions(), c.options);
+    bool const text = c.options.fileType == TEXT;
+    if (text)
+        c.options.embedTextures = false;
+    c.namePreparator.setDelimiter(c.options.shapeNameDelimiter);
+    c.namePreparator.textMode = text;
+
+    c.preparatorNamespaceA = c.namePreparator.newNamespace();
+    c.preparatorNamespaceB = c.namePreparator.newNamespace();
+    c.shapeNamespace = c.namePreparator.newNamespace();
+    c.nodeNamespace = c.namePreparator.newNamespace();
+    c.textureNamespace = c.namePreparator.newNamespace();
+    c.fileNamespace = c.namePreparator.newNamespace();
+    c.encodePreparator =
+        mdrx::EncodePreparator::create(true, c.namePreparator, c.preparatorNamespaceB, c.preparatorNamespaceA, nullptr);
+    c.upToDate = true;
+    c.fileCounter = 0;
+
+    boost::filesystem::file_type const t = boost::filesystem::status(c.options.tempPath).type();
+    if (t == boost::filesystem::file_not_found || t == boost::filesystem::status_error)
+        c.options.tempPath = c.options.outputPath;
+}
+
+FBXEncoder::Context& FBXEncoder::runContext() {
+    // Without init there is no run to add to.
+    if (!context)
+        throw mdrx::StatusException(mdr::STATUS_INVALID_STATE);
+    return *context;
+}
+
+void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialShapeIndex) {
+    Context& c = runContext();
+    mdrx::InitialShape const* shape = generateContext.getInitialShape(initialShapeIndex);
+
+    // Leaf phase: a failing start shape falls back to its own geometry when asked to.
+    try {
+        std::shared_ptr<mdrx::LeafIterator> leaves = mdrx::LeafIterator::create(generateContext, initialShapeIndex);
+        std::shared_ptr<mdrx::Shape> leaf = leaves->getNext();
+        if (!leaf)
+            return;
+        for (; leaf; leaf = leaves->getNext())
+            c.encodePreparator->add(generateContext.getCache(), leaf, shape->getAttributeMap(), {});
+    } catch (...) {
+        if (!common::readBool(getOptions(), EC::ErrorFallback::KEY(), true))
+            throw;
+        auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks());
+        mdr::Status status = mdr::STATUS_OK;
+        std::wstring message;
+        common::handleExceptions("encode", &status, &message);
+        callbacks->reportFailedStartShape(initialShapeIndex, status, message.c_str());
+        c.encodePreparator->addFallback(generateContext.getCache(), shape, initialShapeIndex);
+    }
+
+    c.initialShapeIndices.push_back(initialShapeIndex);
+    c.upToDate = false;
+
+    switch (c.options.localOffset) {
+    case 1:
+    case 2: {
+        mdrx::BoundingBox box;
+        c.encodePreparator->getBoundingBox(box);
+        c.localOffsetVector = c.options.localOffset == 1 ? box.getCenter() : box.getCenterBottom();
+        break;
+    }
+    case 3:
+    case 4: {
+        mdrx::BoundingBox box;
+        if (shape->getGeometry())
+            box = shape->getGeometry()->getBoundingBox();
+        c.localOffsetVector = c.options.localOffset == 3 ? box.getCenter() : box.getCenterBottom();
+        break;
+    }
+    default: c.localOffsetVector = {{0.0, 0.0, 0.0}};
+    }
+
+    try {
+        if (c.options.fileGranularity == START_SHAPE) {
+            updateScene(c, generateContext, shape);
+            writeScene(c, shape->getName());
+        } else if (c.options.memoryBudget > 0 &&
+                   static_cast<uint64_t>(c.encodePreparator->getMemoryUsage(0)) >=
+                       (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
+            updateScene(c, generateContext, shape);
+            writeScene(c, shape->getName());
+        } else if (c.options.createShapeGroups) {
+            updateScene(c, generateContext, shape);
+        }
+    } catch (...) {
+        // The file being built is lost; the run goes on with a fresh one.
+        c.encodePreparator->reset();
+        c.discardScene();
+        throw;
+    }
+}
+
+void FBXEncoder::finish(mdrx::GenerateContext& generateContext) {
+    Context& c = runContext();
+    if (!c.upToDate)
+        updateScene(c, generateContext, nullptr);
+    if (c.scene != nullptr)
+        writeScene(c, nullptr);
+    context.reset();
+}

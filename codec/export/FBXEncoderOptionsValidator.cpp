@@ -3,6 +3,7 @@
 #include "FBXEncoder.h"
 
 #include "../frame/EncoderOptions.h"
+#include "../frame/OptionUtils.h"
 
 #include <algorithm>
 
@@ -10,35 +11,10 @@ namespace {
 
 namespace EO = EncoderOptions::FBXEncoder;
 
-// Readers of the user's map; an unreadable value gives the fallback.
-bool readBool(mdr::AttributeMap const& map, std::wstring const& key, bool fallback) {
-    mdr::Status st = mdr::STATUS_OK;
-    bool v = map.getBool(key.c_str(), &st);
-    return st == mdr::STATUS_OK ? v : fallback;
-}
-
-bool readString(mdr::AttributeMap const& map, std::wstring const& key, std::wstring& out) {
-    mdr::Status st = mdr::STATUS_OK;
-    wchar_t const* v = map.getString(key.c_str(), &st);
-    if (st != mdr::STATUS_OK || v == nullptr)
-        return false;
-    out = v;
-    return true;
-}
-
-// The enumerant id of an option's value, or the fallback id when unreadable or unknown.
-template <typename T> int readEnum(mdr::AttributeMap const& map, int fallbackId) {
-    std::wstring value;
-    if (!readString(map, T::KEY(), value))
-        return fallbackId;
-    int id = T::ENUMERANTS().getIdByValue(value.c_str());
-    return id < 0 ? fallbackId : id;
-}
-
 // Writes an enumerated option back as its canonical value; answers the id written.
 template <typename T> int normaliseEnum(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values,
                                         int fallbackId) {
-    int id = readEnum<T>(map, fallbackId);
+    int id = common::readEnumId<T>(&map, fallbackId);
     values.setString(T::KEY().c_str(), T::ENUMERANTS().getCValueById(id));
     return id;
 }
@@ -47,8 +23,7 @@ template <typename T> void normalisePrecision(mdr::AttributeMap const& map, mdr:
                                               double fallback) {
     mdr::Status st = mdr::STATUS_OK;
     double v = map.getFloat(T::KEY().c_str(), &st);
-    v = st == mdr::STATUS_OK ? std::min(std::max(v, T::MIN_VALUE()), T::MAX_VALUE()) : fallback;
-    values.setFloat(T::KEY().c_str(), v);
+    values.setFloat(T::KEY().c_str(), st == mdr::STATUS_OK ? std::min(std::max(v, T::MIN_VALUE()), T::MAX_VALUE()) : fallback);
 }
 
 int const MEMORY_BUDGET = 0;
@@ -77,7 +52,7 @@ void FBXEncoderOptionsValidator::validate(mdrx::MDRUtils::ObjectPtr<mdr::Attribu
 
     // 1. A legal base name without the extension; not written when legalizing eats the extension.
     std::wstring baseName;
-    if (!readString(map, EO::BaseName::KEY(), baseName))
+    if (!common::readString(&map, EO::BaseName::KEY(), baseName))
         baseName = L"base_name";
     std::wstring const& ext = EncoderBase<FBXEncoder>::EXTS.item(0);
     std::wstring file = namePreparator->legalized(baseName + ext, mdrx::NamePreparator::ENTITY_FILENAME);
@@ -101,11 +76,11 @@ void FBXEncoderOptionsValidator::validate(mdrx::MDRUtils::ObjectPtr<mdr::Attribu
         out.setString(EO::LocalOffset::KEY().c_str(), EO::LocalOffset::ENUMERANTS().getCValueById(NONE));
 
     // 4.
-    bool const noNormals = readEnum<EO::VertexNormalAction>(map, SET_MISSING) == NORMALS_NONE;
-    bool const noTexcoords = readEnum<EO::Texcoords>(map, ALL) == TEXCOORDS_NONE;
-    bool const mergeVertices = readBool(map, EO::MergeVertices::KEY(), true);
-    bool const mergeNormals = readBool(map, EO::MergeNormals::KEY(), true);
-    bool const mergeTexcoords = readBool(map, EO::MergeTexcoords::KEY(), true);
+    bool const noNormals = common::readEnumId<EO::VertexNormalAction>(&map, SET_MISSING) == NORMALS_NONE;
+    bool const noTexcoords = common::readEnumId<EO::Texcoords>(&map, ALL) == TEXCOORDS_NONE;
+    bool const mergeVertices = common::readBool(&map, EO::MergeVertices::KEY(), true);
+    bool const mergeNormals = common::readBool(&map, EO::MergeNormals::KEY(), true);
+    bool const mergeTexcoords = common::readBool(&map, EO::MergeTexcoords::KEY(), true);
 
     // 5.
     normalisePrecision<EO::VertexPrecision>(map, out, 0.001);
@@ -113,21 +88,22 @@ void FBXEncoderOptionsValidator::validate(mdrx::MDRUtils::ObjectPtr<mdr::Attribu
     normalisePrecision<EO::TexcoordPrecision>(map, out, 0.0001);
 
     // 6.
-    bool const includeMaterials = readBool(map, EO::Materials::KEY(), true);
-    bool collectTextures = readBool(map, EO::CollectTextures::KEY(), true);
-    bool createAtlases = readBool(map, EO::CreateTextureAtlases::KEY(), false);
+    bool const includeMaterials = common::readBool(&map, EO::Materials::KEY(), true);
+    bool collectTextures = common::readBool(&map, EO::CollectTextures::KEY(), true);
+    bool createAtlases = common::readBool(&map, EO::CreateTextureAtlases::KEY(), false);
 
     // 7.
-    {
-        mdr::Status st = mdr::STATUS_OK;
-        int32_t dim = map.getInt(EO::MaxAtlasDim::KEY().c_str(), &st);
-        dim = st == mdr::STATUS_OK ? std::max(std::min(dim, EO::MaxAtlasDim::MAX_VALUE()), EO::MaxAtlasDim::MIN_VALUE())
-                                   : 11;
-        out.setInt(EO::MaxAtlasDim::KEY().c_str(), dim);
+    if (map.hasKey(EO::MaxAtlasDim::KEY().c_str()) &&
+        map.getType(EO::MaxAtlasDim::KEY().c_str()) == mdr::Attributable::PT_INT) {
+        int32_t dim = map.getInt(EO::MaxAtlasDim::KEY().c_str());
+        out.setInt(EO::MaxAtlasDim::KEY().c_str(),
+                   std::max(std::min(dim, EO::MaxAtlasDim::MAX_VALUE()), EO::MaxAtlasDim::MIN_VALUE()));
+    } else {
+        out.setInt(EO::MaxAtlasDim::KEY().c_str(), 11);
     }
 
     // 8. Embedded textures are neither collected nor put into atlases.
-    bool const embedTextures = readBool(map, EO::EmbedTextures::KEY(), false);
+    bool const embedTextures = common::readBool(&map, EO::EmbedTextures::KEY(), false);
     if (embedTextures) {
         if (collectTextures)
             out.setBool(EO::CollectTextures::KEY().c_str(), false);
@@ -138,8 +114,8 @@ void FBXEncoderOptionsValidator::validate(mdrx::MDRUtils::ObjectPtr<mdr::Attribu
     }
 
     // 9.
-    bool const textFile = readEnum<EO::FileType>(map, BINARY) == TEXT;
-    bool const triangulate = readBool(map, EO::Triangulate::KEY(), false);
+    bool const textFile = common::readEnumId<EO::FileType>(&map, BINARY) == TEXT;
+    bool const triangulate = common::readBool(&map, EO::Triangulate::KEY(), false);
 
     // 10. Options that have no effect under the others.
     mdrx::OptionStates& s = *states;

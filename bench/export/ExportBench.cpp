@@ -1,0 +1,314 @@
+// Exports the synthetic city at about 1,000,000 polygons into one binary FBX file and prints the
+// time of the host's preparation, of scene building and of writing; writes the same scene with the
+// FBX library alone and the same final geometry with Assimp's FBX exporter, and prints the ratios.
+// Then checks that time grows linearly with the number of start shapes, and exports about
+// 5,000,000 polygons through mdr-host with a memory budget of 100 MB, printing its peak memory.
+
+#include "SceneReader.h"
+
+#include "export/FBXEncoder.h"
+#include "export/FBXEncoderContext.h"
+#include "export/FBXNamePreparator.h"
+
+#include "mdr/Callbacks.h"
+#include "mdr/EncoderInfo.h"
+#include "mdrx/EncodePreparator.h"
+#include "mdrx/ExtensionManager.h"
+#include "mdrx/GenerateContext.h"
+#include "mdrx/LeafIterator.h"
+#include "mdrx/MDRUtils.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/scene.h>
+#include <boost/filesystem.hpp>
+#include <fbxsdk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// An FbxStream on a plain file, for the library's own write.
+class FileStream : public fbxsdk::FbxStream {
+public:
+    explicit FileStream(std::string path) : mPath(std::move(path)) {}
+    EState GetState() override { return mOut.is_open() ? eOpen : eClosed; }
+    bool Open(void*) override {
+        mOut.open(mPath, std::ios::binary | std::ios::trunc);
+        return mOut.good();
+    }
+    bool Close() override {
+        mOut.close();
+        return true;
+    }
+    bool Flush() override { return mOut.flush().good(); }
+    size_t Write(void const* d, fbxsdk::FbxUInt64 n) override {
+        mOut.write(static_cast<char const*>(d), static_cast<std::streamsize>(n));
+        return mOut.good() ? n : 0;
+    }
+    size_t Read(void*, fbxsdk::FbxUInt64) const override { return 0; }
+    char* ReadString(char*, int, bool) override { return nullptr; }
+    int GetReaderID() const override { return -1; }
+    int GetWriterID() const override { return -1; }
+    void Seek(fbxsdk::FbxInt64 const& offset, fbxsdk::FbxFile::ESeekPos const& pos) override {
+        mOut.seekp(offset, pos == fbxsdk::FbxFile::eBegin     ? std::ios::beg
+                           : pos == fbxsdk::FbxFile::eCurrent ? std::ios::cur
+                                                              : std::ios::end);
+    }
+    fbxsdk::FbxInt64 GetPosition() const override { return const_cast<std::ofstream&>(mOut).tellp(); }
+    void SetPosition(fbxsdk::FbxInt64 p) override { mOut.seekp(p); }
+    int GetError() const override { return mOut.good() ? 0 : 1; }
+    void ClearError() override { mOut.clear(); }
+
+private:
+    std::string mPath;
+    std::ofstream mOut;
+};
+
+struct Phases {
+    size_t startShapes = 0;
+    size_t polygons = 0;
+    double generate = 0;   // leaves handed to the encode preparator
+    double prepare = 0;    // the host's preparation (fetch of finalized instances)
+    double build = 0;      // scene building, preparation not included
+    double write = 0;      // the encoder's write through the host's callbacks
+    double libraryWrite = 0; // the FBX library writing the same scene to a file
+    double fileMB = 0;
+    std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
+};
+
+mdrx::EncodePreparator::PreparationFlags defaultFlags() {
+    mdrx::EncodePreparator::PreparationFlags f;
+    std::array<double, 3> zero{{0, 0, 0}};
+    f.instancing(true)
+        .meshMerging(static_cast<mdrx::MeshMerging::Action>(1))
+        .maxAtlasDim(11)
+        .atlasAddWrapBorder(true)
+        .offset(zero)
+        .processVertexNormals(static_cast<mdrx::VertexNormalProcessor::Action>(2))
+        .mergeVertices(true)
+        .mergeToleranceVertices(0.001f)
+        .cleanupVertexNormals(true)
+        .mergeToleranceNormals(0.001f)
+        .cleanupUVs(true)
+        .mergeToleranceUVs(0.0001f)
+        .processHoles(static_cast<mdrx::HoleProcessor::Action>(1));
+    return f;
+}
+
+Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
+    Phases p;
+    p.startShapes = startShapes;
+    mdrx::GenerateContext gc;
+    mdrhost::buildSyntheticCity(startShapes, gc);
+
+    // The host's preparation on its own: the same leaves, fetched with the encoder's default flags.
+    {
+        FBXNamePreparator names(L"_", L"_");
+        auto a = names.newNamespace(), b = names.newNamespace();
+        auto prep = mdrx::EncodePreparator::create(true, names, b, a, nullptr);
+        for (size_t i = 0; i < gc.getInitialShapeCount(); ++i) {
+            auto it = mdrx::LeafIterator::create(gc, i);
+            for (auto leaf = it->getNext(); leaf; leaf = it->getNext())
+                prep->add(gc.getCache(), leaf, gc.getInitialShape(i)->getAttributeMap(), {});
+        }
+        std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
+        double t = now();
+        prep->fetchFinalizedInstances(instances, defaultFlags(), nullptr);
+        p.prepare = now() - t;
+        for (auto const& inst : instances)
+            for (auto const& m : inst.getGeometry()->getMeshes())
+                p.polygons += m->getFaceCount();
+        if (keepInstances)
+            p.instances = std::move(instances);
+    }
+
+    mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> ob(mdr::AttributeMapBuilder::create());
+    ob->setString(L"outputPath", folder.wstring().c_str());
+    ob->setInt(L"memoryBudget", 0);
+    mdrx::MDRUtils::ObjectPtr<mdr::AttributeMap const> options(ob->createAttributeMap());
+    mdr::Status st = mdr::STATUS_OK;
+    mdrx::MDRUtils::ObjectPtr<mdr::FileOutputCallbacks> callbacks(
+        mdr::FileOutputCallbacks::create(folder.wstring().c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &st));
+    FBXEncoder encoder(FBXEncoder::ID, options.get(), callbacks.get());
+    encoder.init(gc);
+    double t = now();
+    for (size_t i = 0; i < gc.getInitialShapeCount(); ++i)
+        encoder.encode(gc, i);
+    p.generate = now() - t;
+
+    FBXEncoder::Context& c = *encoder.getContext();
+    t = now();
+    encoder.updateScene(c, gc, nullptr);
+    p.build = now() - t - p.prepare;
+
+    {
+        fbxsdk::FbxExporter* exporter = fbxsdk::FbxExporter::Create(c.fbxManager.manager, "");
+        FileStream stream((folder / "library.fbx").string());
+        t = now();
+        exporter->Initialize(&stream, nullptr, -1, nullptr);
+        exporter->Export(c.scene);
+        p.libraryWrite = now() - t;
+        exporter->Destroy();
+    }
+    t = now();
+    encoder.writeScene(c, nullptr);
+    p.write = now() - t;
+    encoder.finish(gc);
+    p.fileMB = fs::file_size(folder / "base_name.fbx") / 1e6;
+    return p;
+}
+
+// The final geometry as an Assimp scene: one node per instance, meshes shared where instances share them.
+double assimpExport(std::vector<mdrx::EncodePreparator::FinalizedInstance> const& instances, std::string const& path,
+                    double& mb) {
+    auto scene = std::make_unique<aiScene>();
+    std::vector<aiMesh*> meshes;
+    std::vector<aiNode*> nodes;
+    std::map<mdrx::Mesh const*, unsigned> known;
+    std::vector<std::vector<unsigned>> nodeMeshes;
+    for (auto const& inst : instances) {
+        std::vector<unsigned> ids;
+        for (auto const& m : inst.getGeometry()->getMeshes()) {
+            auto k = known.find(m.get());
+            if (k != known.end()) {
+                ids.push_back(k->second);
+                continue;
+            }
+            auto* am = new aiMesh();
+            std::vector<double> const& v = m->getVertexCoords();
+            am->mNumVertices = static_cast<unsigned>(v.size() / 3);
+            am->mVertices = new aiVector3D[am->mNumVertices];
+            for (unsigned i = 0; i < am->mNumVertices; ++i)
+                am->mVertices[i] = aiVector3D(float(v[3 * i]), float(v[3 * i + 1]), float(v[3 * i + 2]));
+            am->mNumFaces = m->getFaceCount();
+            am->mFaces = new aiFace[am->mNumFaces];
+            for (unsigned f = 0; f < am->mNumFaces; ++f) {
+                am->mFaces[f].mNumIndices = m->getFaceVertexCount(f);
+                am->mFaces[f].mIndices = new unsigned[am->mFaces[f].mNumIndices];
+                for (unsigned i = 0; i < am->mFaces[f].mNumIndices; ++i)
+                    am->mFaces[f].mIndices[i] = m->getFaceVertexIndices(f)[i];
+            }
+            am->mMaterialIndex = 0;
+            known[m.get()] = static_cast<unsigned>(meshes.size());
+            ids.push_back(static_cast<unsigned>(meshes.size()));
+            meshes.push_back(am);
+        }
+        nodeMeshes.push_back(ids);
+    }
+    scene->mRootNode = new aiNode("root");
+    scene->mRootNode->mNumChildren = static_cast<unsigned>(instances.size());
+    scene->mRootNode->mChildren = new aiNode*[instances.size()];
+    for (size_t i = 0; i < instances.size(); ++i) {
+        auto* n = new aiNode("instance" + std::to_string(i));
+        auto const& m = instances[i].getTransformation();
+        n->mTransformation = aiMatrix4x4(float(m[0]), float(m[4]), float(m[8]), float(m[12]), float(m[1]), float(m[5]),
+                                         float(m[9]), float(m[13]), float(m[2]), float(m[6]), float(m[10]), float(m[14]),
+                                         0, 0, 0, 1);
+        n->mNumMeshes = static_cast<unsigned>(nodeMeshes[i].size());
+        n->mMeshes = new unsigned[n->mNumMeshes];
+        std::copy(nodeMeshes[i].begin(), nodeMeshes[i].end(), n->mMeshes);
+        n->mParent = scene->mRootNode;
+        scene->mRootNode->mChildren[i] = n;
+    }
+    scene->mNumMeshes = static_cast<unsigned>(meshes.size());
+    scene->mMeshes = new aiMesh*[meshes.size()];
+    std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial*[1]{new aiMaterial()};
+    Assimp::Exporter exporter;
+    double t = now();
+    exporter.Export(scene.get(), "fbx", path);
+    double const seconds = now() - t;
+    mb = fs::exists(path) ? fs::file_size(path) / 1e6 : 0.0;
+    return seconds;
+}
+
+size_t polygonsPerLot() {
+    mdrx::GenerateContext gc;
+    mdrhost::buildSyntheticCity(10, gc);
+    size_t polygons = 0;
+    for (size_t i = 0; i < gc.getInitialShapeCount(); ++i) {
+        auto it = mdrx::LeafIterator::create(gc, i);
+        for (auto leaf = it->getNext(); leaf; leaf = it->getNext())
+            for (auto const& m : leaf->getGeometry()->getMeshes())
+                polygons += m->getFaceCount();
+    }
+    return polygons / 10;
+}
+
+double total(Phases const& p) { return p.generate + p.prepare + p.build + p.write; }
+
+} // namespace
+
+int main() {
+    mdrx::ExtensionManager::instance(); // the host's own texture encoders
+    fs::path const folder = fs::temp_directory_path() / fs::unique_path("mdr-export-bench-%%%%-%%%%");
+    fs::create_directories(folder);
+    size_t const perLot = std::max<size_t>(polygonsPerLot(), 1);
+    size_t const lots = (1000000 + perLot - 1) / perLot;
+    std::printf("synthetic city: %zu polygons per start shape as generated; %zu start shapes\n", perLot, lots);
+
+    Phases const big = run(lots, folder, true);
+    std::printf("\nexport of %zu start shapes, %zu polygons after preparation, one binary file of %.1f MB\n",
+                big.startShapes, big.polygons, big.fileMB);
+    std::printf("  leaves into the encode preparator  %7.3f s\n", big.generate);
+    std::printf("  host preparation (fetch)           %7.3f s\n", big.prepare);
+    std::printf("  scene building                     %7.3f s\n", big.build);
+    std::printf("  writing through the host callbacks %7.3f s\n", big.write);
+    std::printf("  FBX library's own write, same scene %6.3f s\n", big.libraryWrite);
+    double const ratio = (big.build + big.write) / big.libraryWrite;
+    std::printf("  (scene building + writing) / library write = %.2f (goal <= 1.5)\n", ratio);
+
+    double assimpMB = 0;
+    double const assimp = assimpExport(big.instances, (folder / "assimp.fbx").string(), assimpMB);
+    std::printf("\nAssimp FBX exporter, same final geometry: %.3f s, %.1f MB\n", assimp, assimpMB);
+    std::printf("  Assimp / our write = %.2f; Assimp / (scene building + writing) = %.2f; size ratio ours/Assimp = %.2f\n",
+                assimp / big.write, assimp / (big.build + big.write), big.fileMB / assimpMB);
+
+    Phases const small = run(lots / 10, folder, false);
+    std::printf("\nlinearity: %zu start shapes %.3f s, %zu start shapes %.3f s, ratio %.2f (goal <= 11)\n",
+                small.startShapes, total(small), big.startShapes, total(big), total(big) / total(small));
+
+    // 5,000,000 polygons under a 100 MB budget, as mdr-host runs it.
+    size_t const lots5 = (5000000 + perLot - 1) / perLot;
+    fs::path const out5 = folder / "budget";
+    fs::create_directories(out5);
+    std::string const count = std::to_string(lots5);
+    std::string const outArg = out5.string();
+    char const* argv[] = {MDR_HOST_PATH, "export", "--synthetic", count.c_str(), "--output", outArg.c_str(),
+                          "-o", "memoryBudget=100", nullptr};
+    pid_t pid = 0;
+    double t = now();
+    if (posix_spawn(&pid, MDR_HOST_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
+        int status = 0;
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        double const seconds = now() - t;
+        size_t files = 0;
+        for (fs::directory_iterator it(out5), end; it != end; ++it)
+            files += it->path().extension() == ".fbx";
+        std::printf("\nmdr-host export of %zu start shapes (~5,000,000 polygons), memory budget 100 MB: %zu files, "
+                    "%.2f s, peak memory %.0f MB (exit %d)\n",
+                    lots5, files, seconds, usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    boost::system::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "FBXEncoder.h"
+#include "FBXNamePreparator.h"
+
+#include "../frame/DeRefLess.h"
+#include "../frame/LockedFbxManager.h"
+#include "../frame/MaterialTextureHelper.h"
+
+#include "mdr/Callbacks.h"
+#include "mdrx/EncodePreparator.h"
+#include "mdrx/Geometry.h"
+#include "mdrx/Material.h"
+#include "mdrx/MDRUtils.h"
+#include "mdrx/Texture.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fbxsdk {
+class FbxScene;
+class FbxTexture;
+} // namespace fbxsdk
+
+namespace mdr {
+class FileOutputCallbacks;
+}
+
+// Everything one generate run of the encoder carries from init to finish.
+struct FBXEncoder::Context {
+    // Options, read once by init.
+    struct Options {
+        std::string applicationName;
+        std::string applicationVersion;
+        std::string applicationString;
+        std::string applicationVendor;
+        std::string author;
+        boost::filesystem::path outputPath;
+        boost::filesystem::path tempPath;
+        std::wstring baseName;
+        int fileGranularity = 0;
+        int memoryBudget = 500;
+        mdr::SimpleOutputCallbacks::OpenMode existingFiles = mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
+        bool createShapeGroups = false;
+        int meshGranularity = 2;
+        bool writeLog = false;
+        bool includeMaterials = true;
+        bool collectTextures = true;
+        bool createTextureAtlases = false;
+        int maxAtlasDim = 11;
+        bool atlasAddWrapBorder = true;
+        int vertexNormals = 2;
+        int normalsIndexing = 0;
+        int textureCoordinates = 2;
+        int localOffset = 0;
+        std::array<double, 3> globalOffset{{0.0, 0.0, 0.0}};
+        int fileType = 1;
+        bool embedTextures = false;
+        std::wstring shapeNameDelimiter;
+        bool mergeVertices = true;
+        bool mergeNormals = true;
+        bool mergeTexcoords = true;
+        double vertexPrecision = 0.001;
+        double normalPrecision = 0.001;
+        double texcoordPrecision = 0.0001;
+        bool triangulateMeshes = false;
+        int facesWithHoles = 1;
+    };
+
+    // One file texture of a scene: a texture on a UV set with a UV transform.
+    struct TextureKey {
+        TextureKey(std::shared_ptr<mdrx::Texture> const& texture, uint32_t kind, uint32_t index,
+                   std::shared_ptr<mdrx::Material> const& material, common::MaterialTextureHelper& helper);
+
+        std::shared_ptr<mdrx::Texture> texture;
+        uint32_t uvSet;
+        double tu;
+        double tv;
+        double su;
+        double sv;
+        double rw;
+    };
+    struct TextureKeyLess {
+        bool operator()(TextureKey const& a, TextureKey const& b) const;
+    };
+    struct TextureNameDetails {
+        std::string relativeFileName;
+        std::string fileName;
+    };
+
+    Context();
+    ~Context();
+
+    // Forgets everything that belongs to the scene of the file being built.
+    void discardScene();
+
+    Options options;
+
+    std::shared_ptr<mdrx::EncodePreparator> encodePreparator;
+    bool upToDate = true;
+    mdrx::MDRUtils::ObjectPtr<mdr::FileOutputCallbacks> tempFileCallbacks;
+    std::vector<size_t> initialShapeIndices;
+    std::vector<std::wstring> statMeshNames;
+    std::vector<int> statMeshPolygons;
+    std::vector<std::map<std::wstring, size_t>> statMeshMaterials;
+    std::vector<int> statInstanceOccurrences;
+    std::vector<std::wstring> statMaterialNames;
+    std::vector<std::vector<std::wstring>> statTextureNames;
+    FBXNamePreparator namePreparator;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> preparatorNamespaceA;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> preparatorNamespaceB;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> shapeNamespace;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> nodeNamespace;
+    int32_t fileCounter = 0;
+    fbx::LockedFbxManager fbxManager;
+    fbxsdk::FbxScene* scene = nullptr;
+    std::vector<fbxsdk::FbxMesh*> meshes;
+    std::map<mdrx::Geometry const*, size_t> geometryMeshIndex;
+    std::array<double, 3> localOffsetVector{{0.0, 0.0, 0.0}};
+    std::array<double, 3> effectiveOffset{{0.0, 0.0, 0.0}};
+    std::map<std::shared_ptr<mdrx::Material>, fbxsdk::FbxSurfaceMaterial*,
+             common::DeRefLess<std::shared_ptr<mdrx::Material>>>
+        materialMap;
+    std::map<TextureKey, fbxsdk::FbxTexture*, TextureKeyLess> textureMap;
+    std::map<std::shared_ptr<mdrx::Texture>, TextureNameDetails, common::DeRefLess<std::shared_ptr<mdrx::Texture>>>
+        textureNames;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> textureNamespace;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> fileNamespace;
+};

@@ -1,0 +1,275 @@
+// Materials and textures: one FBX material per distinct host material of a scene, one file
+// texture per texture, UV set and UV transform, each texture file written once per run.
+
+#include "FBXEncoder.h"
+
+#include "FBXEncoderContext.h"
+
+#include "../frame/OptionUtils.h"
+#include "../frame/StringUtils.h"
+#include "../frame/TextureWriter.h"
+#include "../frame/ValidTextureEnumerator.h"
+
+#include "mdr/Callbacks.h"
+#include "mdrx/Log.h"
+#include "mdrx/MaterialBuilder.h"
+#include "mdrx/StatusException.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <fbxsdk.h>
+
+#include <tuple>
+
+namespace {
+
+using ErrorLog = mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>;
+using Kind = common::MaterialTextureHelper;
+
+std::string utf8(std::wstring const& s) { return util::StringUtils::toUTF8FromUTF16(s); }
+
+fbxsdk::FbxDouble3 color(std::vector<double> const& c) {
+    return fbxsdk::FbxDouble3(c.size() > 0 ? c[0] : 0.0, c.size() > 1 ? c[1] : 0.0, c.size() > 2 ? c[2] : 0.0);
+}
+
+bool anyValid(std::vector<std::shared_ptr<mdrx::Texture>> const& textures) {
+    common::ValidTextureEnumerator e(textures);
+    return e.next();
+}
+
+// All entries below the limit; NaN is not below it.
+bool below(std::vector<double> const& values, double limit) {
+    for (double v : values)
+        if (!(v < limit))
+            return false;
+    return true;
+}
+
+} // namespace
+
+FBXEncoder::Context::TextureKey::TextureKey(std::shared_ptr<mdrx::Texture> const& texture, uint32_t kind,
+                                            uint32_t index, std::shared_ptr<mdrx::Material> const& material,
+                                            common::MaterialTextureHelper& helper)
+    : texture(texture), uvSet(helper.getUVSet(kind, index)) {
+    mdrx::TextureTransform const t = helper.getTransform(*material, kind, index);
+    tu = t.tu;
+    tv = t.tv;
+    su = t.su;
+    sv = t.sv;
+    rw = t.rw;
+}
+
+bool FBXEncoder::Context::TextureKeyLess::operator()(TextureKey const& a, TextureKey const& b) const {
+    common::DeRefLess<std::shared_ptr<mdrx::Texture>> textureLess;
+    if (textureLess(a.texture, b.texture))
+        return true;
+    if (textureLess(b.texture, a.texture))
+        return false;
+    return std::tie(a.uvSet, a.tu, a.tv, a.su, a.sv, a.rw) < std::tie(b.uvSet, b.tu, b.tv, b.su, b.sv, b.rw);
+}
+
+fbxsdk::FbxSurfaceMaterial* FBXEncoder::convertMaterial(Context& context,
+                                                        std::shared_ptr<mdrx::Material> const& material) {
+    std::string const name = utf8(material->getName()) + MATERIAL_NAME_SUFFIX;
+    bool const lambert = !anyValid(material->getSpecularMaps()) && below(material->getSpecularColor(), 1e-6) &&
+                         material->getReflectivity() < 1e-6;
+    fbxsdk::FbxSurfaceLambert* result = nullptr;
+    if (lambert) {
+        result = fbxsdk::FbxSurfaceLambert::Create(context.fbxManager.manager, name.c_str());
+        result->ShadingModel.Set(fbxsdk::FbxString("Lambert"));
+    } else {
+        fbxsdk::FbxSurfacePhong* phong = fbxsdk::FbxSurfacePhong::Create(context.fbxManager.manager, name.c_str());
+        phong->ShadingModel.Set(fbxsdk::FbxString("Phong"));
+        phong->Specular.Set(color(material->getSpecularColor()));
+        phong->Shininess.Set(material->getShininess());
+        phong->Reflection.Set(fbxsdk::FbxDouble3(1.0, 1.0, 1.0));
+        phong->ReflectionFactor.Set(material->getReflectivity());
+        result = phong;
+    }
+    result->Diffuse.Set(color(material->getDiffuseColor()));
+    result->Ambient.Set(color(material->getAmbientColor()));
+    result->BumpFactor.Set(material->getBumpValue());
+    result->TransparencyFactor.Set(1.0 - material->getOpacity());
+    result->TransparentColor.Set(fbxsdk::FbxDouble3(1.0, 1.0, 1.0));
+    return result;
+}
+
+namespace {
+
+// Where a texture lies for the FBX file: its own file, or a file written for this run.
+FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& context,
+                                                      std::shared_ptr<mdrx::Texture> const& texture,
+                                                      mdr::Callbacks* encoderCallbacks) {
+    FBXEncoder::Context::Options const& o = context.options;
+    FBXEncoder::Context::TextureNameDetails details;
+    std::shared_ptr<mdrx::URI> const& uri = texture->getURI();
+    if (!o.collectTextures && uri && uri->isFilePath()) {
+        details.fileName = utf8(uri->getPath());
+        return details;
+    }
+    if (!o.embedTextures) {
+        auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(encoderCallbacks);
+        std::wstring const written = common::TextureWriter::writeTexture(
+            texture, callbacks, context.namePreparator, context.textureNamespace, o.baseName, o.existingFiles,
+            common::TextureWriter::Format::AUTO);
+        details.fileName = utf8((o.outputPath / boost::filesystem::path(written)).wstring());
+        details.relativeFileName = utf8(written);
+        return details;
+    }
+    if (o.collectTextures) {
+        mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>(
+            "Encoder '%1%' : illegal combination of options %2% (%3%) and %4% (%5%).")
+            % FBXEncoder::ID % std::wstring(L"embedTextures") % 1 % std::wstring(L"collectTextures") % 1;
+        throw mdrx::StatusException(mdr::STATUS_INVALID_ASSET);
+    }
+    if (!context.tempFileCallbacks) {
+        mdr::Status status = mdr::STATUS_UNSPECIFIED_ERROR;
+        context.tempFileCallbacks.reset(mdr::FileOutputCallbacks::create(
+            o.tempPath.wstring().c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &status));
+        if (status != mdr::STATUS_OK) {
+            context.tempFileCallbacks.reset();
+            mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>(
+                "Encoder '%1%' : cannot create callback object for writing temp files.")
+                % FBXEncoder::ID;
+            throw mdrx::StatusException(status);
+        }
+    }
+    std::wstring const written = common::TextureWriter::writeTexture(
+        texture, context.tempFileCallbacks.get(), context.namePreparator, context.textureNamespace, o.baseName,
+        o.existingFiles, common::TextureWriter::Format::AUTO);
+    details.fileName = utf8((o.tempPath / boost::filesystem::path(written)).wstring());
+    return details;
+}
+
+void recordTextureStatistics(FBXEncoder::Context& context, std::string const& fileName, size_t materialIndex,
+                             size_t& textureSlot) {
+    size_t const s = textureSlot;
+    if (context.statTextureNames.size() <= s)
+        context.statTextureNames.resize(s + 1);
+    auto& column = context.statTextureNames[s];
+    if (column.size() <= materialIndex)
+        column.resize(materialIndex + 1);
+    column[materialIndex] = boost::filesystem::path(fileName).filename().wstring();
+    ++textureSlot;
+}
+
+} // namespace
+
+void FBXEncoder::createTextures(Context& context, std::shared_ptr<mdrx::Material> const& material,
+                                std::vector<std::shared_ptr<mdrx::Texture>> const& textures, uint32_t kind,
+                                size_t& materialIndex, size_t& textureSlot) {
+    common::MaterialTextureHelper helper;
+    common::ValidTextureEnumerator e(textures);
+    while (e.next()) {
+        std::shared_ptr<mdrx::Texture> const& texture = textures[e.index];
+        Context::TextureKey key(texture, kind, e.index, material, helper);
+        auto found = context.textureMap.find(key);
+        if (found == context.textureMap.end()) {
+            std::string const name = "tex_" + std::to_string(context.textureMap.size());
+            fbxsdk::FbxFileTexture* file = fbxsdk::FbxFileTexture::Create(context.fbxManager.manager, name.c_str());
+            auto names = context.textureNames.find(texture);
+            if (names == context.textureNames.end()) {
+                names = context.textureNames.emplace(texture, Context::TextureNameDetails()).first;
+                try {
+                    names->second = locateTexture(context, texture, getCallbacks());
+                } catch (...) {
+                    // A texture that could not be written is tried again when it is met next.
+                    context.textureNames.erase(names);
+                    throw;
+                }
+            }
+            Context::TextureNameDetails const& details = names->second;
+            if (!details.relativeFileName.empty() && !file->SetRelativeFileName(details.relativeFileName.c_str()))
+                ErrorLog("[fbx] Cannot set texture's relative filename '%s'.") % details.relativeFileName;
+            if (!file->SetFileName(details.fileName.c_str()))
+                ErrorLog("[fbx] Cannot set texture's filename '%s'.") % details.fileName;
+            file->SetTextureUse(kind == Kind::NORMAL ? fbxsdk::FbxTexture::eBumpNormalMap
+                                                     : fbxsdk::FbxTexture::eStandard);
+            file->SetMappingType(fbxsdk::FbxTexture::eUV);
+            file->SetMaterialUse(fbxsdk::FbxFileTexture::eModelMaterial);
+            file->SetSwapUV(false);
+            file->Translation.Set(fbxsdk::FbxDouble3(key.tu, key.tv, 0.0));
+            file->Scaling.Set(fbxsdk::FbxDouble3(key.su, key.sv, 1.0));
+            file->Rotation.Set(fbxsdk::FbxDouble3(0.0, 0.0, key.rw));
+            if (kind == Kind::OPACITY)
+                file->SetAlphaSource(texture->hasAlpha() ? fbxsdk::FbxTexture::eBlack
+                                                         : fbxsdk::FbxTexture::eRGBIntensity);
+            file->UVSet.Set(fbxsdk::FbxString(utf8(common::MaterialTextureHelper::getUVSetName(key.uvSet)).c_str()));
+            found = context.textureMap.emplace(key, file).first;
+        }
+        if (context.options.writeLog) {
+            auto names = context.textureNames.find(texture);
+            recordTextureStatistics(context, names != context.textureNames.end() ? names->second.fileName : "",
+                                    materialIndex, textureSlot);
+        }
+    }
+}
+
+void FBXEncoder::createMaterials(Context& context,
+                                 std::vector<mdrx::EncodePreparator::FinalizedInstance> const& instances) {
+    if (!context.options.includeMaterials) {
+        if (!context.materialMap.empty())
+            return;
+        std::shared_ptr<mdrx::Material> const defaultMaterial = mdrx::MaterialBuilder().createShared();
+        context.materialMap.emplace(defaultMaterial, convertMaterial(context, defaultMaterial));
+        return;
+    }
+    common::MaterialTextureHelper helper;
+    for (auto const& instance : instances) {
+        for (std::shared_ptr<mdrx::Material> const& material : instance.getMaterials()) {
+            if (!material || context.materialMap.count(material) != 0)
+                continue;
+            fbxsdk::FbxSurfaceMaterial* fbxMaterial = convertMaterial(context, material);
+            context.materialMap.emplace(material, fbxMaterial);
+            size_t textureSlot = 0;
+            size_t materialIndex = context.statMaterialNames.size();
+
+            createTextures(context, material, material->getBumpMaps(), Kind::BUMP, materialIndex, textureSlot);
+            createTextures(context, material, material->getColorMaps(), Kind::COLOR, materialIndex, textureSlot);
+            createTextures(context, material, material->getNormalMaps(), Kind::NORMAL, materialIndex, textureSlot);
+            createTextures(context, material, material->getOpacityMaps(), Kind::OPACITY, materialIndex, textureSlot);
+            createTextures(context, material, material->getSpecularMaps(), Kind::SPECULAR, materialIndex,
+                           textureSlot);
+
+            auto fileTexture = [&](std::vector<std::shared_ptr<mdrx::Texture>> const& list, uint32_t kind,
+                                   uint32_t index) {
+                return context.textureMap.at(Context::TextureKey(list[index], kind, index, material, helper));
+            };
+            auto connectFirst = [&](std::vector<std::shared_ptr<mdrx::Texture>> const& list, uint32_t kind,
+                                    char const* property) {
+                common::ValidTextureEnumerator e(list);
+                if (e.next())
+                    fbxMaterial->FindProperty(property).ConnectSrcObject(fileTexture(list, kind, e.index));
+            };
+
+            connectFirst(material->getBumpMaps(), Kind::BUMP, fbxsdk::FbxSurfaceMaterial::sBump);
+            {
+                auto const& colors = material->getColorMaps();
+                std::vector<uint32_t> valid;
+                common::ValidTextureEnumerator e(colors);
+                while (e.next())
+                    valid.push_back(e.index);
+                fbxsdk::FbxProperty diffuse = fbxMaterial->FindProperty(fbxsdk::FbxSurfaceMaterial::sDiffuse);
+                if (valid.size() == 1) {
+                    diffuse.ConnectSrcObject(fileTexture(colors, Kind::COLOR, valid[0]));
+                } else if (valid.size() >= 2) {
+                    fbxsdk::FbxLayeredTexture* layered =
+                        fbxsdk::FbxLayeredTexture::Create(context.fbxManager.manager, "DiffuseLayeredTexture");
+                    for (size_t n = 0; n < valid.size(); ++n)
+                        layered->ConnectSrcObject(fileTexture(colors, Kind::COLOR, valid[n]));
+                    for (size_t n = 0; n < valid.size(); ++n)
+                        layered->SetTextureBlendMode(static_cast<int>(n), n == 0 ? fbxsdk::FbxLayeredTexture::eOver
+                                                                                 : fbxsdk::FbxLayeredTexture::eModulate);
+                    diffuse.ConnectSrcObject(layered);
+                }
+            }
+            connectFirst(material->getNormalMaps(), Kind::NORMAL, fbxsdk::FbxSurfaceMaterial::sNormalMap);
+            connectFirst(material->getOpacityMaps(), Kind::OPACITY, fbxsdk::FbxSurfaceMaterial::sTransparentColor);
+            connectFirst(material->getSpecularMaps(), Kind::SPECULAR, fbxsdk::FbxSurfaceMaterial::sSpecular);
+
+            if (context.options.writeLog)
+                context.statMaterialNames.push_back(material->getName() +
+                                                    util::StringUtils::toUTF16FromUTF8(MATERIAL_NAME_SUFFIX));
+        }
+    }
+}

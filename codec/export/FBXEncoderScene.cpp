@@ -1,0 +1,428 @@
+// Scene building: prepared geometry becomes nodes, meshes and layers of the current FBX scene.
+
+#include "FBXEncoder.h"
+
+#include "FBXEncoderContext.h"
+
+#include "../frame/MaterialTextureHelper.h"
+#include "../frame/OptionUtils.h"
+#include "../frame/StringUtils.h"
+
+#include "mdrx/DataBackend.h"
+#include "mdrx/Log.h"
+#include "mdrx/StatusException.h"
+
+#include <fbxsdk.h>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+using ErrorLog = mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>;
+
+int const MEMORY_BUDGET = 0;
+int const START_SHAPE = 1;
+int const AS_GENERATED = 0;
+int const PER_MATERIAL = 1;
+int const INSTANCED = 2;
+int const INDEXED = 0;
+int const TEXCOORDS_NONE = 0;
+int const TEXCOORDS_FIRST = 1;
+int const HOLES_PASS = 0;
+
+[[noreturn]] void fail() { throw mdrx::StatusException(mdr::STATUS_ENCODE_FAILED); }
+
+std::string utf8(std::wstring const& s) { return util::StringUtils::toUTF8FromUTF16(s); }
+
+std::string materialName(std::shared_ptr<mdrx::Material> const& m) {
+    return utf8(m ? m->getName() : std::wstring()) + FBXEncoder::MATERIAL_NAME_SUFFIX;
+}
+
+void createPolygon(std::shared_ptr<mdrx::Mesh> const& mesh, unsigned face, bool hole, fbxsdk::FbxMesh* fbxMesh,
+                   fbxsdk::FbxLayerElementArrayTemplate<bool>* holeFlags) {
+    fbxMesh->BeginPolygon();
+    uint32_t const n = mesh->getFaceVertexCount(face);
+    uint32_t const* idx = mesh->getFaceVertexIndices(face);
+    for (uint32_t i = 0; i < n; ++i)
+        fbxMesh->AddPolygon(static_cast<int>(idx[i]));
+    fbxMesh->EndPolygon();
+    if (holeFlags != nullptr)
+        holeFlags->SetAt(fbxMesh->GetPolygonCount() - 1, hole);
+}
+
+void appendNormalsDirect(std::shared_ptr<mdrx::Mesh> const& mesh, unsigned face, bool,
+                         fbxsdk::FbxLayerElementArrayTemplate<fbxsdk::FbxVector4>& normals) {
+    std::vector<double> const& n = mesh->getVertexNormalsCoords();
+    uint32_t const count = mesh->getFaceVertexNormalCount(face);
+    uint32_t const* idx = mesh->getFaceVertexNormalIndices(face);
+    for (uint32_t i = 0; i < count; ++i) {
+        size_t const k = static_cast<size_t>(idx[i]) * 3;
+        normals.Add(fbxsdk::FbxVector4(n[k], n[k + 1], n[k + 2], 1.0));
+    }
+}
+
+// The polygons of a mesh in the order they are written: each face that is not a hole,
+// followed by its holes when holes are written.
+std::vector<std::pair<unsigned, bool>> polygonOrder(mdrx::Mesh const& mesh, bool withHoles) {
+    std::vector<std::pair<unsigned, bool>> order;
+    uint32_t const faces = mesh.getFaceCount();
+    order.reserve(faces);
+    for (unsigned f = 0; f < faces; ++f) {
+        if (mesh.getFaceEncirclingFace(f) >= 0)
+            continue;
+        order.emplace_back(f, false);
+        if (!withHoles)
+            continue;
+        uint32_t const holes = mesh.getFaceHolesCount(f);
+        uint32_t const* h = mesh.getFaceHolesIndices(f);
+        for (uint32_t i = 0; i < holes; ++i)
+            order.emplace_back(h[i], true);
+    }
+    return order;
+}
+
+} // namespace
+
+std::string FBXEncoder::newUniqueNodeName(Context& context, std::wstring const& name) {
+    std::wstring n = name;
+    context.namePreparator.legalize(n, mdrx::NamePreparator::ENTITY_NODE);
+    context.namePreparator.uniquify(n, mdrx::NamePreparator::ENTITY_NODE, context.nodeNamespace);
+    return utf8(n);
+}
+
+void FBXEncoder::setTransformation(fbxsdk::FbxNode* node, std::vector<double> const& matrix) {
+    fbxsdk::FbxAMatrix m;
+    for (int r = 0; r < 4; ++r)
+        m.SetRow(r, fbxsdk::FbxVector4(matrix[r * 4], matrix[r * 4 + 1], matrix[r * 4 + 2], matrix[r * 4 + 3]));
+    fbxsdk::FbxVector4 const t = m.GetT();
+    fbxsdk::FbxVector4 const r = m.GetR();
+    fbxsdk::FbxVector4 const s = m.GetS();
+    node->LclTranslation.Set(fbxsdk::FbxDouble3(t[0], t[1], t[2]));
+    node->LclRotation.Set(fbxsdk::FbxDouble3(r[0], r[1], r[2]));
+    node->LclScaling.Set(fbxsdk::FbxDouble3(s[0], s[1], s[2]));
+}
+
+fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* parent, std::string const& name,
+                                         fbxsdk::FbxMesh* mesh, std::shared_ptr<mdrx::Material> const& material) {
+    fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(context.fbxManager.manager, name.c_str());
+    fbxsdk::FbxStatus status;
+    if (!node->AddNodeAttribute(mesh, &status)) {
+        ErrorLog("[fbx] Failed adding mesh '%s' to node '%s' (error: %s), aborting.") % mesh->GetName() % name
+            % status.GetErrorString();
+        fail();
+    }
+    node->SetShadingMode(fbxsdk::FbxNode::eTextureShading);
+    fbxsdk::FbxSurfaceMaterial* fbxMaterial = nullptr;
+    if (context.options.includeMaterials) {
+        auto it = context.materialMap.find(material);
+        if (it != context.materialMap.end())
+            fbxMaterial = it->second;
+    } else if (!context.materialMap.empty()) {
+        fbxMaterial = context.materialMap.begin()->second;
+    }
+    if (node->AddMaterial(fbxMaterial) < 0) {
+        ErrorLog("[fbx] Failed adding material '%s' to node '%s', aborting.") % materialName(material) % name;
+        fail();
+    }
+    if (!parent->AddChild(node)) {
+        ErrorLog("[fbx] Failed adding node for mesh '%s', aborting.") % mesh->GetName();
+        fail();
+    }
+    return node;
+}
+
+void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::FinalizedInstance const& instance,
+                                 std::vector<fbxsdk::FbxMesh*>& out) {
+    Context::Options const& o = context.options;
+    fbxsdk::FbxManager* manager = context.fbxManager.manager;
+    for (std::shared_ptr<mdrx::Mesh> const& mesh : instance.getGeometry()->getMeshes()) {
+        fbxsdk::FbxMesh* fbxMesh = fbxsdk::FbxMesh::Create(manager, utf8(mesh->getName()).c_str());
+
+        if (fbxMesh->GetLayer(0) == nullptr)
+            fbxMesh->CreateLayer();
+        fbxsdk::FbxLayer* layer0 = fbxMesh->GetLayer(0);
+        // The whole mesh uses the first material of its node.
+        fbxsdk::FbxLayerElementMaterial* materials = fbxsdk::FbxLayerElementMaterial::Create(fbxMesh, "");
+        materials->SetMappingMode(fbxsdk::FbxLayerElement::eAllSame);
+        materials->SetReferenceMode(fbxsdk::FbxLayerElement::eIndexToDirect);
+        materials->GetIndexArray().Add(0);
+        layer0->SetMaterials(materials);
+
+        std::vector<double> const& coords = mesh->getVertexCoords();
+        int const vertexCount = static_cast<int>(coords.size() / 3);
+        fbxMesh->InitControlPoints(vertexCount);
+        for (int i = 0; i < vertexCount; ++i)
+            fbxMesh->SetControlPointAt(fbxsdk::FbxVector4(coords[3 * i], coords[3 * i + 1], coords[3 * i + 2], 1.0), i);
+
+        bool const writeHoles = !o.triangulateMeshes && o.facesWithHoles == HOLES_PASS && mesh->getHolesCount() != 0;
+        fbxsdk::FbxLayerElementArrayTemplate<bool>* holeFlags = nullptr;
+        if (writeHoles) {
+            fbxsdk::FbxLayerElementHole* holes = fbxMesh->CreateElementHole();
+            layer0->SetHole(holes);
+            holes->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygon);
+            holeFlags = &holes->GetDirectArray();
+            holeFlags->Resize(static_cast<int>(mesh->getFaceCount()));
+        }
+
+        std::vector<std::pair<unsigned, bool>> const order = polygonOrder(*mesh, writeHoles);
+        fbxMesh->ReservePolygonCount(static_cast<int>(order.size()));
+        for (auto const& p : order)
+            createPolygon(mesh, p.first, p.second, fbxMesh, holeFlags);
+
+        if (o.writeLog) {
+            context.statMeshNames.push_back(mesh->getName());
+            context.statMeshPolygons.push_back(static_cast<int>(mesh->getFaceCount()));
+        }
+
+        std::vector<double> const& normals = mesh->getVertexNormalsCoords();
+        if (normals.size() > 2) {
+            fbxsdk::FbxLayerElementNormal* element = fbxsdk::FbxLayerElementNormal::Create(fbxMesh, "");
+            element->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygonVertex);
+            layer0->SetNormals(element);
+            if (o.normalsIndexing == INDEXED) {
+                element->SetReferenceMode(fbxsdk::FbxLayerElement::eIndexToDirect);
+                auto& direct = element->GetDirectArray();
+                size_t const count = normals.size() / 3;
+                direct.Reserve(static_cast<int>(count));
+                for (size_t i = 0; i < count; ++i)
+                    direct.Add(fbxsdk::FbxVector4(normals[3 * i], normals[3 * i + 1], normals[3 * i + 2], 1.0));
+                auto& index = element->GetIndexArray();
+                for (auto const& p : order) {
+                    uint32_t const n = mesh->getFaceVertexNormalCount(p.first);
+                    uint32_t const* idx = mesh->getFaceVertexNormalIndices(p.first);
+                    for (uint32_t i = 0; i < n; ++i)
+                        index.Add(static_cast<int>(idx[i]));
+                }
+            } else {
+                element->SetReferenceMode(fbxsdk::FbxLayerElement::eDirect);
+                for (auto const& p : order)
+                    appendNormalsDirect(mesh, p.first, p.second, element->GetDirectArray());
+            }
+        }
+
+        uint32_t uvSets = 0;
+        if (o.textureCoordinates == TEXCOORDS_FIRST)
+            uvSets = std::min<uint32_t>(1, mesh->getUVSetsCount());
+        else if (o.textureCoordinates != TEXCOORDS_NONE)
+            uvSets = mesh->getUVSetsCount();
+        for (uint32_t k = 0; k < uvSets; ++k) {
+            while (fbxMesh->GetLayer(static_cast<int>(k)) == nullptr)
+                fbxMesh->CreateLayer();
+            std::vector<double> const& uvs = mesh->getUVCoords(k);
+            if (uvs.empty())
+                continue;
+            fbxsdk::FbxLayerElementUV* element = fbxsdk::FbxLayerElementUV::Create(
+                fbxMesh, utf8(common::MaterialTextureHelper::getUVSetName(k)).c_str());
+            element->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygonVertex);
+            element->SetReferenceMode(fbxsdk::FbxLayerElement::eIndexToDirect);
+            auto& direct = element->GetDirectArray();
+            size_t const count = uvs.size() / 2;
+            direct.Reserve(static_cast<int>(count));
+            for (size_t i = 0; i < count; ++i)
+                direct.Add(fbxsdk::FbxVector2(uvs[2 * i], uvs[2 * i + 1]));
+            auto& index = element->GetIndexArray();
+            for (auto const& p : order) {
+                uint32_t const n = mesh->getFaceUVCount(p.first, k);
+                uint32_t const* idx = mesh->getFaceUVIndices(p.first, k);
+                for (uint32_t i = 0; i < n; ++i)
+                    index.Add(static_cast<int>(idx[i]));
+            }
+            fbxMesh->GetLayer(static_cast<int>(k))->SetUVs(element, fbxsdk::FbxLayerElement::eTextureDiffuse);
+        }
+
+        out.push_back(fbxMesh);
+    }
+}
+
+void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateContext,
+                             mdrx::InitialShape const* shape) {
+    Context::Options const& o = context.options;
+
+    if (context.fbxManager.manager == nullptr)
+        context.fbxManager.create();
+    fbxsdk::FbxManager* manager = context.fbxManager.manager;
+    if (manager == nullptr) {
+        ErrorLog("[fbx] Cannot create the FBX manager object, aborting.");
+        fail();
+    }
+
+    std::wstring shapeName;
+    if (o.createShapeGroups || o.fileGranularity == START_SHAPE) {
+        shapeName = shape != nullptr ? shape->getName() : L"";
+        context.namePreparator.legalize(shapeName, mdrx::NamePreparator::ENTITY_SHAPE);
+        context.namePreparator.uniquify(shapeName, mdrx::NamePreparator::ENTITY_SHAPE, context.shapeNamespace);
+    }
+
+    if (context.scene == nullptr) {
+        std::wstring sceneName = L"scene_" + o.baseName;
+        if (o.fileGranularity == MEMORY_BUDGET)
+            sceneName += L"_" + std::to_wstring(static_cast<uint32_t>(context.fileCounter));
+        else if (o.fileGranularity == START_SHAPE)
+            sceneName += L"_" + shapeName;
+        std::string const name = utf8(sceneName);
+        context.scene = fbxsdk::FbxScene::Create(manager, name.c_str());
+        if (context.scene == nullptr) {
+            ErrorLog("[fbx] Cannot create scene object, aborting.");
+            fail();
+        }
+        fbxsdk::FbxDocumentInfo* info = context.scene->GetDocumentInfo();
+        if (!o.applicationVendor.empty())
+            info->Original_ApplicationVendor.Set(fbxsdk::FbxString(o.applicationVendor.c_str()));
+        if (!o.applicationName.empty())
+            info->Original_ApplicationName.Set(fbxsdk::FbxString(o.applicationName.c_str()));
+        if (!o.applicationVersion.empty())
+            info->Original_ApplicationVersion.Set(fbxsdk::FbxString(o.applicationVersion.c_str()));
+        info->SetTitle(name.c_str());
+        if (!o.applicationString.empty())
+            info->SetSubject(o.applicationString.c_str());
+        if (!o.author.empty())
+            info->SetAuthor(o.author.c_str());
+        context.scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::m);
+        fbxsdk::FbxAnimStack* stack = fbxsdk::FbxAnimStack::Create(context.scene, "animStack0");
+        fbxsdk::FbxAnimLayer* layer = fbxsdk::FbxAnimLayer::Create(context.scene, "animLayer0");
+        stack->AddMember(layer);
+    }
+
+    fbxsdk::FbxNode* parent = context.scene->GetRootNode();
+    for (int i = 0; i < 3; ++i)
+        context.effectiveOffset[i] = o.globalOffset[i] - context.localOffsetVector[i];
+
+    if (o.createShapeGroups) {
+        fbxsdk::FbxNode* group = fbxsdk::FbxNode::Create(manager, newUniqueNodeName(context, shapeName).c_str());
+        if (!parent->AddChild(group)) {
+            ErrorLog("[fbx] Failed adding node for initial shape %s, aborting.") % shapeName;
+            fail();
+        }
+        parent = group;
+    }
+
+    mdrx::EncodePreparator::PreparationFlags flags;
+    flags.instancing(o.meshGranularity == INSTANCED)
+        .meshMerging(o.meshGranularity == PER_MATERIAL || o.meshGranularity == INSTANCED
+                         ? static_cast<mdrx::MeshMerging::Action>(1)
+                         : static_cast<mdrx::MeshMerging::Action>(0))
+        .createTextureAtlases(o.createTextureAtlases)
+        .maxAtlasDim(o.maxAtlasDim)
+        .atlasAddWrapBorder(o.atlasAddWrapBorder)
+        .triangulate(o.triangulateMeshes)
+        .offset(context.effectiveOffset)
+        .processVertexNormals(static_cast<mdrx::VertexNormalProcessor::Action>(o.vertexNormals))
+        .mergeVertices(o.mergeVertices)
+        .mergeToleranceVertices(static_cast<float>(o.vertexPrecision))
+        .cleanupVertexNormals(o.mergeNormals)
+        .mergeToleranceNormals(static_cast<float>(o.normalPrecision))
+        .cleanupUVs(o.mergeTexcoords)
+        .mergeToleranceUVs(static_cast<float>(o.texcoordPrecision))
+        .processHoles(static_cast<mdrx::HoleProcessor::Action>(o.facesWithHoles));
+
+    std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
+    mdr::SimpleOutputCallbacks* statsCallbacks =
+        o.writeLog ? common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks()) : nullptr;
+    context.encodePreparator->fetchFinalizedInstances(instances, flags, statsCallbacks);
+    context.upToDate = true;
+    createMaterials(context, instances);
+
+    if (o.meshGranularity == AS_GENERATED || o.meshGranularity == PER_MATERIAL) {
+        for (auto const& instance : instances) {
+            std::vector<fbxsdk::FbxMesh*> local;
+            convertGeometry(context, instance, local);
+            auto const& materials = instance.getMaterials();
+            std::wstring base = o.meshGranularity == PER_MATERIAL
+                                    ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
+                                    : instance.getShapeName();
+            if (base.empty())
+                base = L"Node";
+            fbxsdk::FbxNode* meshParent = parent;
+            if (local.size() >= 2) {
+                std::string const groupName = newUniqueNodeName(context, base);
+                fbxsdk::FbxNode* group = fbxsdk::FbxNode::Create(manager, groupName.c_str());
+                if (!parent->AddChild(group)) {
+                    ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % base;
+                    fail();
+                }
+                setTransformation(group, instance.getTransformation());
+                meshParent = group;
+            }
+            for (size_t k = 0; k < local.size(); ++k) {
+                std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
+                if (o.writeLog) {
+                    context.statInstanceOccurrences.push_back(1);
+                    context.statMeshMaterials.push_back({{util::StringUtils::toUTF16FromUTF8(materialName(material)), 1}});
+                }
+                fbxsdk::FbxNode* node =
+                    addMeshNode(context, meshParent, newUniqueNodeName(context, base), local[k], material);
+                if (local.size() == 1)
+                    setTransformation(node, instance.getTransformation());
+            }
+        }
+        return;
+    }
+
+    // Instanced: cached geometry is converted once per scene and shared by its instances.
+    std::map<std::pair<size_t, uint32_t>, fbxsdk::FbxNode*> groups;
+    for (auto const& instance : instances) {
+        std::shared_ptr<mdrx::Geometry> const& geometry = instance.getGeometry();
+        size_t first = context.meshes.size();
+        if (mdrx::DataBackend::isCached(generateContext.getCache(), mdr::CT_GEOMETRY, geometry->getURI())) {
+            auto known = context.geometryMeshIndex.find(geometry.get());
+            if (known != context.geometryMeshIndex.end()) {
+                first = known->second;
+            } else {
+                context.geometryMeshIndex[geometry.get()] = first;
+                convertGeometry(context, instance, context.meshes);
+            }
+        } else {
+            convertGeometry(context, instance, context.meshes);
+        }
+        size_t const meshCount = geometry->getMeshes().size();
+
+        auto key = std::make_pair(static_cast<size_t>(static_cast<uint32_t>(instance.getInitialShapeIndex())),
+                                  static_cast<uint32_t>(instance.getShapeId()));
+        fbxsdk::FbxNode*& group = groups[key];
+        if (group == nullptr) {
+            std::string const groupName = newUniqueNodeName(context, instance.getShapeName());
+            group = fbxsdk::FbxNode::Create(manager, groupName.c_str());
+            if (!parent->AddChild(group)) {
+                ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % instance.getShapeName();
+                fail();
+            }
+        }
+
+        auto const& materials = instance.getMaterials();
+        std::wstring name =
+            instance.getPrototypeIndex() < 0
+                ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
+                : instance.getShapeName();
+        name += L"_m";
+        fbxsdk::FbxNode* meshParent = group;
+        if (meshCount >= 2) {
+            std::string const nodeName = newUniqueNodeName(context, name);
+            fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(manager, nodeName.c_str());
+            if (!group->AddChild(node)) {
+                ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % name;
+                fail();
+            }
+            setTransformation(node, instance.getTransformation());
+            meshParent = node;
+        }
+        for (size_t k = 0; k < meshCount; ++k) {
+            size_t const p = first + k;
+            std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
+            if (o.writeLog) {
+                std::wstring const mname = util::StringUtils::toUTF16FromUTF8(materialName(material));
+                if (p < context.statInstanceOccurrences.size()) {
+                    context.statInstanceOccurrences[p] += 1;
+                    context.statMeshMaterials[p][mname] += 1;
+                } else {
+                    context.statInstanceOccurrences.push_back(1);
+                    context.statMeshMaterials.push_back({{mname, 1}});
+                }
+            }
+            fbxsdk::FbxNode* node =
+                addMeshNode(context, meshParent, newUniqueNodeName(context, name), context.meshes[p], material);
+            if (meshCount == 1)
+                setTransformation(node, instance.getTransformation());
+        }
+    }
+}
