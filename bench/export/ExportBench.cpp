@@ -240,17 +240,26 @@ double assimpExport(std::vector<mdrx::EncodePreparator::FinalizedInstance> const
     return seconds;
 }
 
+// Polygons per start shape after the host's preparation with the default options.
 size_t polygonsPerLot() {
     mdrx::GenerateContext gc;
-    mdrhost::buildSyntheticCity(10, gc);
-    size_t polygons = 0;
+    size_t const lots = 50;
+    mdrhost::buildSyntheticCity(lots, gc);
+    FBXNamePreparator names(L"_", L"_");
+    auto a = names.newNamespace(), b = names.newNamespace();
+    auto prep = mdrx::EncodePreparator::create(true, names, b, a, nullptr);
     for (size_t i = 0; i < gc.getInitialShapeCount(); ++i) {
         auto it = mdrx::LeafIterator::create(gc, i);
         for (auto leaf = it->getNext(); leaf; leaf = it->getNext())
-            for (auto const& m : leaf->getGeometry()->getMeshes())
-                polygons += m->getFaceCount();
+            prep->add(gc.getCache(), leaf, gc.getInitialShape(i)->getAttributeMap(), {});
     }
-    return polygons / 10;
+    std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
+    prep->fetchFinalizedInstances(instances, defaultFlags(), nullptr);
+    size_t polygons = 0;
+    for (auto const& inst : instances)
+        for (auto const& m : inst.getGeometry()->getMeshes())
+            polygons += m->getFaceCount();
+    return polygons / lots;
 }
 
 double total(Phases const& p) { return p.generate + p.prepare + p.build + p.write; }
@@ -263,7 +272,7 @@ int main() {
     fs::create_directories(folder);
     size_t const perLot = std::max<size_t>(polygonsPerLot(), 1);
     size_t const lots = (1000000 + perLot - 1) / perLot;
-    std::printf("synthetic city: %zu polygons per start shape as generated; %zu start shapes\n", perLot, lots);
+    std::printf("synthetic city: about %zu polygons per start shape after preparation; %zu start shapes\n", perLot, lots);
 
     Phases const big = run(lots, folder, true);
     std::printf("\nexport of %zu start shapes, %zu polygons after preparation, one binary file of %.1f MB\n",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace fbxsdk;
 using fbxtest::ManagerHolder;
@@ -395,4 +397,34 @@ TEST(FbxStatusTest, ErrorString) {
     s.Clear();
     s.SetCode(FbxStatus::eInvalidFile);
     EXPECT_STRNE(s.GetErrorString(), "");
+}
+
+TEST(FbxObjectTest, LookupsByKindFollowConnectionChanges) {
+    ManagerHolder h;
+    FbxNode* parent = FbxNode::Create(h.manager, "parent");
+    std::vector<FbxNode*> children;
+    for (int i = 0; i < 5; ++i) {
+        children.push_back(FbxNode::Create(h.manager, ("c" + std::to_string(i)).c_str()));
+        parent->AddChild(children.back());
+        parent->AddMaterial(FbxSurfaceLambert::Create(h.manager, ("m" + std::to_string(i)).c_str()));
+    }
+    // Walking forwards, backwards and interleaved with another kind gives the same answers.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(parent->GetChild(i), children[i]);
+        EXPECT_STREQ(parent->GetMaterial(i)->GetName(), ("m" + std::to_string(i)).c_str());
+    }
+    for (int i = 4; i >= 0; --i)
+        EXPECT_EQ(parent->GetChild(i), children[i]);
+    EXPECT_EQ(parent->GetChild(5), nullptr);
+    EXPECT_EQ(parent->GetChildCount(), 5);
+
+    parent->RemoveChild(children[1]);
+    EXPECT_EQ(parent->GetChildCount(), 4);
+    EXPECT_EQ(parent->GetChild(1), children[2]);
+    parent->AddChild(children[1]);
+    EXPECT_EQ(parent->GetChildCount(), 5);
+    EXPECT_EQ(parent->GetChild(4), children[1]);
+    children[3]->Destroy();
+    EXPECT_EQ(parent->GetChildCount(), 4);
+    EXPECT_EQ(parent->GetChild(2), children[4]);
 }

@@ -62,6 +62,8 @@ void FbxObject::SetDocumentRecursive(FbxDocument* document) {
     if (!document->IsConnectedSrcObject(this)) {
         document->mSrcObjects.push_back(this);
         mDstObjects.push_back(document);
+        document->ConnectionsChanged();
+        ConnectionsChanged();
     }
     for (FbxObject* src : std::vector<FbxObject*>(mSrcObjects))
         if (!src->mDocument)
@@ -92,6 +94,8 @@ bool FbxObject::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
         return true;
     mSrcObjects.push_back(object);
     object->mDstObjects.push_back(this);
+    ConnectionsChanged();
+    object->ConnectionsChanged();
     if (FbxDocument* document = GetDocument())
         if (!object->mDocument && !object->Is<FbxDocument>())
             object->SetDocumentRecursive(document);
@@ -108,6 +112,8 @@ bool FbxObject::DisconnectSrcObject(FbxObject* object) {
         return false;
     mSrcObjects.erase(it);
     object->mDstObjects.erase(std::find(object->mDstObjects.begin(), object->mDstObjects.end(), this));
+    ConnectionsChanged();
+    object->ConnectionsChanged();
     if (object->mDocument == this)
         object->mDocument = nullptr;
     return true;
@@ -141,18 +147,56 @@ FbxObject* FbxObject::GetSrcObject(int index) const {
     return index >= 0 && index < GetSrcObjectCount() ? mSrcObjects[static_cast<size_t>(index)] : nullptr;
 }
 
+FbxObject* FbxObject::FindByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+                                     const FbxCriteria& criteria, int index) {
+    if (index < 0)
+        return nullptr;
+    int k = 0;
+    size_t position = 0;
+    if (cursor.valid && cursor.criteria == criteria && cursor.index <= index) {
+        k = cursor.index;
+        position = cursor.position;
+    }
+    for (; position < list.size(); ++position) {
+        if (!criteria.IsValid(list[position]))
+            continue;
+        if (k == index) {
+            if (!(cursor.valid && cursor.criteria == criteria))
+                cursor.count = -1;
+            cursor.valid = true;
+            cursor.criteria = criteria;
+            cursor.index = k;
+            cursor.position = position;
+            return list[position];
+        }
+        ++k;
+    }
+    return nullptr;
+}
+
+int FbxObject::CountByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+                               const FbxCriteria& criteria) {
+    if (cursor.valid && cursor.criteria == criteria && cursor.count >= 0)
+        return cursor.count;
+    int count = static_cast<int>(
+        std::count_if(list.begin(), list.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
+    if (!(cursor.valid && cursor.criteria == criteria)) {
+        cursor = CriteriaCursor();
+        cursor.criteria = criteria;
+        cursor.valid = true;
+        cursor.index = 0;
+        cursor.position = 0;
+    }
+    cursor.count = count;
+    return count;
+}
+
 int FbxObject::GetSrcObjectCount(const FbxCriteria& criteria) const {
-    return static_cast<int>(
-        std::count_if(mSrcObjects.begin(), mSrcObjects.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
+    return CountByCriteria(mSrcObjects, mSrcCursor, criteria);
 }
 
 FbxObject* FbxObject::GetSrcObject(const FbxCriteria& criteria, int index) const {
-    if (index < 0)
-        return nullptr;
-    for (FbxObject* o : mSrcObjects)
-        if (criteria.IsValid(o) && index-- == 0)
-            return o;
-    return nullptr;
+    return FindByCriteria(mSrcObjects, mSrcCursor, criteria, index);
 }
 
 FbxObject* FbxObject::GetDstObject(int index) const {
@@ -160,17 +204,11 @@ FbxObject* FbxObject::GetDstObject(int index) const {
 }
 
 int FbxObject::GetDstObjectCount(const FbxCriteria& criteria) const {
-    return static_cast<int>(
-        std::count_if(mDstObjects.begin(), mDstObjects.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
+    return CountByCriteria(mDstObjects, mDstCursor, criteria);
 }
 
 FbxObject* FbxObject::GetDstObject(const FbxCriteria& criteria, int index) const {
-    if (index < 0)
-        return nullptr;
-    for (FbxObject* o : mDstObjects)
-        if (criteria.IsValid(o) && index-- == 0)
-            return o;
-    return nullptr;
+    return FindByCriteria(mDstObjects, mDstCursor, criteria, index);
 }
 
 FbxProperty FbxObject::GetDstProperty(int index) const {

@@ -14,6 +14,7 @@ public:
     static FbxCriteria ObjectTypeStrict(const FbxClassId& classId) { return FbxCriteria(classId, true); }
 
     bool IsValid(const FbxObject* object) const;
+    bool operator==(const FbxCriteria& o) const { return mClassId == o.mClassId && mStrict == o.mStrict; }
 
 private:
     explicit FbxCriteria(const FbxClassId& classId, bool strict = false) : mClassId(classId), mStrict(strict) {}

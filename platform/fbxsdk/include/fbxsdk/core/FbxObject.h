@@ -113,6 +113,27 @@ private:
     std::unique_ptr<detail::PropertyStore> mProperties;
     std::vector<FbxObject*> mSrcObjects;
     std::vector<FbxObject*> mDstObjects;
+
+    // Lookups by criteria remember where the last one ended, so that walking the connections of
+    // one kind by index (GetChild(i) over all children) is linear, not quadratic.
+    struct CriteriaCursor {
+        bool valid = false;
+        FbxCriteria criteria;
+        int index = 0;
+        size_t position = 0;
+        int count = -1;
+    };
+    static FbxObject* FindByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+                                     const FbxCriteria& criteria, int index);
+    static int CountByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+                               const FbxCriteria& criteria);
+    // Forgets the remembered lookups after a connection changed.
+    void ConnectionsChanged() {
+        mSrcCursor = CriteriaCursor();
+        mDstCursor = CriteriaCursor();
+    }
+    mutable CriteriaCursor mSrcCursor;
+    mutable CriteriaCursor mDstCursor;
     std::vector<FbxPropertyHandle> mDstProperties;
 };
 
