@@ -23,6 +23,7 @@
 #include <boost/filesystem.hpp>
 #include <fbxsdk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -81,6 +82,34 @@ private:
     std::ofstream mOut;
 };
 
+// Times the fetch of the encoder's own preparator, so that scene building can be told apart from it.
+class TimedPreparator : public mdrx::EncodePreparator {
+public:
+    explicit TimedPreparator(std::shared_ptr<mdrx::EncodePreparator> inner) : mInner(std::move(inner)) {}
+    void add(mdr::Cache* cache, std::shared_ptr<mdrx::Shape> const& shape, mdr::AttributeMap const* attributes,
+             std::vector<std::shared_ptr<mdrx::Material>> const& materials) override {
+        mInner->add(cache, shape, attributes, materials);
+    }
+    void addFallback(mdr::Cache* cache, mdrx::InitialShape const* shape, size_t index) override {
+        mInner->addFallback(cache, shape, index);
+    }
+    size_t fetchFinalizedInstances(std::vector<FinalizedInstance>& instances, PreparationFlags const& flags,
+                                   mdr::SimpleOutputCallbacks* callbacks) override {
+        double t = now();
+        size_t n = mInner->fetchFinalizedInstances(instances, flags, callbacks);
+        fetchSeconds += now() - t;
+        return n;
+    }
+    void getBoundingBox(mdrx::BoundingBox& box) const override { mInner->getBoundingBox(box); }
+    size_t getMemoryUsage(int scope) const override { return mInner->getMemoryUsage(scope); }
+    void reset() override { mInner->reset(); }
+
+    double fetchSeconds = 0;
+
+private:
+    std::shared_ptr<mdrx::EncodePreparator> mInner;
+};
+
 struct Phases {
     size_t startShapes = 0;
     size_t polygons = 0;
@@ -118,7 +147,7 @@ Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
     mdrx::GenerateContext gc;
     mdrhost::buildSyntheticCity(startShapes, gc);
 
-    // The host's preparation on its own: the same leaves, fetched with the encoder's default flags.
+    // The final geometry once more, for the polygon count and Assimp.
     {
         FBXNamePreparator names(L"_", L"_");
         auto a = names.newNamespace(), b = names.newNamespace();
@@ -129,9 +158,7 @@ Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
                 prep->add(gc.getCache(), leaf, gc.getInitialShape(i)->getAttributeMap(), {});
         }
         std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
-        double t = now();
         prep->fetchFinalizedInstances(instances, defaultFlags(), nullptr);
-        p.prepare = now() - t;
         for (auto const& inst : instances)
             for (auto const& m : inst.getGeometry()->getMeshes())
                 p.polygons += m->getFaceCount();
@@ -148,6 +175,8 @@ Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
         mdr::FileOutputCallbacks::create(folder.wstring().c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &st));
     FBXEncoder encoder(FBXEncoder::ID, options.get(), callbacks.get());
     encoder.init(gc);
+    auto timed = std::make_shared<TimedPreparator>(encoder.getContext()->encodePreparator);
+    encoder.getContext()->encodePreparator = timed;
     double t = now();
     for (size_t i = 0; i < gc.getInitialShapeCount(); ++i)
         encoder.encode(gc, i);
@@ -156,16 +185,21 @@ Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
     FBXEncoder::Context& c = *encoder.getContext();
     t = now();
     encoder.updateScene(c, gc, nullptr);
+    p.prepare = timed->fetchSeconds;
     p.build = now() - t - p.prepare;
 
-    {
+    // The library's own write of the same scene, with the encoder's export settings; the best of two.
+    p.libraryWrite = 1e300;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fbxsdk::FbxIOSettings* settings = fbxsdk::FbxIOSettings::Create(c.fbxManager.manager, "IOSRoot");
         fbxsdk::FbxExporter* exporter = fbxsdk::FbxExporter::Create(c.fbxManager.manager, "");
         FileStream stream((folder / "library.fbx").string());
         t = now();
-        exporter->Initialize(&stream, nullptr, -1, nullptr);
+        exporter->Initialize(&stream, nullptr, -1, settings);
         exporter->Export(c.scene);
-        p.libraryWrite = now() - t;
+        p.libraryWrite = std::min(p.libraryWrite, now() - t);
         exporter->Destroy();
+        settings->Destroy();
     }
     t = now();
     encoder.writeScene(c, nullptr);

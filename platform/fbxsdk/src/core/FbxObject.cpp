@@ -135,12 +135,18 @@ bool FbxObject::DisconnectAllDstObject() {
     return true;
 }
 
+// A connection is in both objects' lists: the shorter one answers (a scene has every object as a
+// source, while an object has few destinations).
 bool FbxObject::IsConnectedSrcObject(const FbxObject* object) const {
+    if (object == nullptr)
+        return false;
+    if (object->mDstObjects.size() < mSrcObjects.size())
+        return std::find(object->mDstObjects.begin(), object->mDstObjects.end(), this) != object->mDstObjects.end();
     return std::find(mSrcObjects.begin(), mSrcObjects.end(), object) != mSrcObjects.end();
 }
 
 bool FbxObject::IsConnectedDstObject(const FbxObject* object) const {
-    return std::find(mDstObjects.begin(), mDstObjects.end(), object) != mDstObjects.end();
+    return object != nullptr && object->IsConnectedSrcObject(this);
 }
 
 FbxObject* FbxObject::GetSrcObject(int index) const {
