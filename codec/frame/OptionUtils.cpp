@@ -13,28 +13,28 @@ bool getStringOption(mdr::AttributeMap const* map, std::wstring const& key, std:
     return true;
 }
 
-bool readBool(mdr::AttributeMap const* map, std::wstring const& key, bool fallback) {
+namespace {
+// One typed getter of the map, with its status turned into the fallback.
+template <typename T, typename Getter>
+T readValue(mdr::AttributeMap const* map, std::wstring const& key, T fallback, Getter getter) {
     if (map == nullptr)
         return fallback;
     mdr::Status st = mdr::STATUS_OK;
-    bool v = map->getBool(key.c_str(), &st);
+    T v = (map->*getter)(key.c_str(), &st);
     return st == mdr::STATUS_OK ? v : fallback;
+}
+} // namespace
+
+bool readBool(mdr::AttributeMap const* map, std::wstring const& key, bool fallback) {
+    return readValue(map, key, fallback, &mdr::AttributeMap::getBool);
 }
 
 int32_t readInt(mdr::AttributeMap const* map, std::wstring const& key, int32_t fallback) {
-    if (map == nullptr)
-        return fallback;
-    mdr::Status st = mdr::STATUS_OK;
-    int32_t v = map->getInt(key.c_str(), &st);
-    return st == mdr::STATUS_OK ? v : fallback;
+    return readValue(map, key, fallback, &mdr::AttributeMap::getInt);
 }
 
 double readFloat(mdr::AttributeMap const* map, std::wstring const& key, double fallback) {
-    if (map == nullptr)
-        return fallback;
-    mdr::Status st = mdr::STATUS_OK;
-    double v = map->getFloat(key.c_str(), &st);
-    return st == mdr::STATUS_OK ? v : fallback;
+    return readValue(map, key, fallback, &mdr::AttributeMap::getFloat);
 }
 
 bool readString(mdr::AttributeMap const* map, std::wstring const& key, std::wstring& out) {
