@@ -113,10 +113,10 @@ private:
 struct Phases {
     size_t startShapes = 0;
     size_t polygons = 0;
-    double generate = 0;   // leaves handed to the encode preparator
-    double prepare = 0;    // the host's preparation (fetch of finalized instances)
-    double build = 0;      // scene building, preparation not included
-    double write = 0;      // the encoder's write through the host's callbacks
+    double generate = 0;     // leaves handed to the encode preparator
+    double prepare = 0;      // the host's preparation (fetch of finalized instances)
+    double build = 0;        // scene building, preparation not included
+    double write = 0;        // the encoder's write through the host's callbacks
     double libraryWrite = 0; // the FBX library writing the same scene to a file
     double fileMB = 0;
     std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
@@ -171,8 +171,8 @@ Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
     ob->setInt(L"memoryBudget", 0);
     mdrx::MDRUtils::ObjectPtr<mdr::AttributeMap const> options(ob->createAttributeMap());
     mdr::Status st = mdr::STATUS_OK;
-    mdrx::MDRUtils::ObjectPtr<mdr::FileOutputCallbacks> callbacks(
-        mdr::FileOutputCallbacks::create(folder.wstring().c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &st));
+    mdrx::MDRUtils::ObjectPtr<mdr::FileOutputCallbacks> callbacks(mdr::FileOutputCallbacks::create(
+        folder.wstring().c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &st));
     FBXEncoder encoder(FBXEncoder::ID, options.get(), callbacks.get());
     encoder.init(gc);
     auto timed = std::make_shared<TimedPreparator>(encoder.getContext()->encodePreparator);
@@ -252,9 +252,9 @@ double assimpExport(std::vector<mdrx::EncodePreparator::FinalizedInstance> const
     for (size_t i = 0; i < instances.size(); ++i) {
         auto* n = new aiNode("instance" + std::to_string(i));
         auto const& m = instances[i].getTransformation();
-        n->mTransformation = aiMatrix4x4(float(m[0]), float(m[4]), float(m[8]), float(m[12]), float(m[1]), float(m[5]),
-                                         float(m[9]), float(m[13]), float(m[2]), float(m[6]), float(m[10]), float(m[14]),
-                                         0, 0, 0, 1);
+        n->mTransformation =
+            aiMatrix4x4(float(m[0]), float(m[4]), float(m[8]), float(m[12]), float(m[1]), float(m[5]), float(m[9]),
+                        float(m[13]), float(m[2]), float(m[6]), float(m[10]), float(m[14]), 0, 0, 0, 1);
         n->mNumMeshes = static_cast<unsigned>(nodeMeshes[i].size());
         n->mMeshes = new unsigned[n->mNumMeshes];
         std::copy(nodeMeshes[i].begin(), nodeMeshes[i].end(), n->mMeshes);
@@ -265,7 +265,7 @@ double assimpExport(std::vector<mdrx::EncodePreparator::FinalizedInstance> const
     scene->mMeshes = new aiMesh*[meshes.size()];
     std::copy(meshes.begin(), meshes.end(), scene->mMeshes);
     scene->mNumMaterials = 1;
-    scene->mMaterials = new aiMaterial*[1]{new aiMaterial()};
+    scene->mMaterials = new aiMaterial* [1] { new aiMaterial() };
     Assimp::Exporter exporter;
     double t = now();
     exporter.Export(scene.get(), "fbx", path);
@@ -296,7 +296,9 @@ size_t polygonsPerLot() {
     return polygons / lots;
 }
 
-double total(Phases const& p) { return p.generate + p.prepare + p.build + p.write; }
+double total(Phases const& p) {
+    return p.generate + p.prepare + p.build + p.write;
+}
 
 } // namespace
 
@@ -306,7 +308,8 @@ int main() {
     fs::create_directories(folder);
     size_t const perLot = std::max<size_t>(polygonsPerLot(), 1);
     size_t const lots = (1000000 + perLot - 1) / perLot;
-    std::printf("synthetic city: about %zu polygons per start shape after preparation; %zu start shapes\n", perLot, lots);
+    std::printf("synthetic city: about %zu polygons per start shape after preparation; %zu start shapes\n", perLot,
+                lots);
 
     Phases const big = run(lots, folder, true);
     std::printf("\nexport of %zu start shapes, %zu polygons after preparation, one binary file of %.1f MB\n",
@@ -322,8 +325,9 @@ int main() {
     double assimpMB = 0;
     double const assimp = assimpExport(big.instances, (folder / "assimp.fbx").string(), assimpMB);
     std::printf("\nAssimp FBX exporter, same final geometry: %.3f s, %.1f MB\n", assimp, assimpMB);
-    std::printf("  Assimp / our write = %.2f; Assimp / (scene building + writing) = %.2f; size ratio ours/Assimp = %.2f\n",
-                assimp / big.write, assimp / (big.build + big.write), big.fileMB / assimpMB);
+    std::printf(
+        "  Assimp / our write = %.2f; Assimp / (scene building + writing) = %.2f; size ratio ours/Assimp = %.2f\n",
+        assimp / big.write, assimp / (big.build + big.write), big.fileMB / assimpMB);
 
     Phases const small = run(lots / 10, folder, false);
     std::printf("\nlinearity: %zu start shapes %.3f s, %zu start shapes %.3f s, ratio %.2f (goal <= 11)\n",
@@ -335,8 +339,8 @@ int main() {
     fs::create_directories(out5);
     std::string const count = std::to_string(lots5);
     std::string const outArg = out5.string();
-    char const* argv[] = {MDR_HOST_PATH, "export", "--synthetic", count.c_str(), "--output", outArg.c_str(),
-                          "-o", "memoryBudget=100", nullptr};
+    char const* argv[] = {MDR_HOST_PATH,  "export", "--synthetic",      count.c_str(), "--output",
+                          outArg.c_str(), "-o",     "memoryBudget=100", nullptr};
     pid_t pid = 0;
     double t = now();
     if (posix_spawn(&pid, MDR_HOST_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {

@@ -16,13 +16,13 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
-#include <type_traits>
 #include <fbxsdk.h>
+#include <type_traits>
 
 template <> std::wstring const EncoderBase<FBXEncoder>::ID(L"com.talo.mdr.codecs.FBXEncoder");
 template <> std::wstring const EncoderBase<FBXEncoder>::NAME(L"Autodesk FBX");
-template <> std::wstring const
-    EncoderBase<FBXEncoder>::DESCRIPTION(L"Encodes geometry into the Autodesk Filmbox (FBX) format.");
+template <>
+std::wstring const EncoderBase<FBXEncoder>::DESCRIPTION(L"Encodes geometry into the Autodesk Filmbox (FBX) format.");
 template <> mdrx::FileExtensions const EncoderBase<FBXEncoder>::EXTS(std::wstring(L".fbx"));
 template <> char const* const EncoderBase<FBXEncoder>::ICON = Icons::FBX64X64_PNG;
 
@@ -84,7 +84,7 @@ void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) 
     o.fileGranularity = readEnum<EO::FileGranularity>(map);
     o.memoryBudget = common::readInt(map, EO::MemoryBudget::KEY(), EO::MemoryBudget::DEFAULT_VALUE());
     o.existingFiles = readEnum<EO::ExistingFiles>(map) == SKIP ? mdr::SimpleOutputCallbacks::OPENMODE_NEVER_OVERWRITE
-                                                              : mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
+                                                               : mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
     o.createShapeGroups = readBoolOption<EO::InitialshapeGroups>(map);
     o.meshGranularity = readEnum<EO::MeshGranularity>(map);
     o.writeLog = readBoolOption<EO::WriteLog>(map);
@@ -152,7 +152,8 @@ void FBXEncoder::init(mdrx::GenerateContext&) {
     if (!callbacks->canWriteBinary()) {
         // Only text output is possible: anything that does not read as TEXT fails here.
         mdr::Status st = mdr::STATUS_OK;
-        wchar_t const* v = getOptions() != nullptr ? getOptions()->getString(EO::FileType::KEY().c_str(), &st) : nullptr;
+        wchar_t const* v =
+            getOptions() != nullptr ? getOptions()->getString(EO::FileType::KEY().c_str(), &st) : nullptr;
         int id = st == mdr::STATUS_OK && v != nullptr ? EO::FileType::ENUMERANTS().getIdByValue(v) : -1;
         if (id != TEXT)
             throw mdrx::StatusException(mdr::STATUS_INVALID_CALLBACKS);
@@ -233,16 +234,16 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
         c.localOffsetVector = c.options.localOffset == 3 ? box.getCenter() : box.getCenterBottom();
         break;
     }
-    default: c.localOffsetVector = {{0.0, 0.0, 0.0}};
+    default:
+        c.localOffsetVector = {{0.0, 0.0, 0.0}};
     }
 
     try {
         if (c.options.fileGranularity == START_SHAPE) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
-        } else if (c.options.memoryBudget > 0 &&
-                   static_cast<uint64_t>(c.encodePreparator->getMemoryUsage(0)) >=
-                       (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
+        } else if (c.options.memoryBudget > 0 && static_cast<uint64_t>(c.encodePreparator->getMemoryUsage(0)) >=
+                                                     (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
         } else if (c.options.createShapeGroups) {

@@ -10,8 +10,8 @@
 #include "mdr/Callbacks.h"
 #include "mdrx/EncodePreparator.h"
 #include "mdrx/Geometry.h"
-#include "mdrx/Material.h"
 #include "mdrx/MDRUtils.h"
+#include "mdrx/Material.h"
 #include "mdrx/Texture.h"
 
 #include <boost/filesystem/path.hpp>

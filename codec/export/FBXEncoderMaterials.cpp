@@ -26,7 +26,9 @@ namespace {
 using ErrorLog = mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>;
 using Kind = common::MaterialTextureHelper;
 
-std::string utf8(std::wstring const& s) { return util::StringUtils::toUTF8FromUTF16(s); }
+std::string utf8(std::wstring const& s) {
+    return util::StringUtils::toUTF8FromUTF16(s);
+}
 
 fbxsdk::FbxDouble3 color(std::vector<double> const& c) {
     return fbxsdk::FbxDouble3(c.size() > 0 ? c[0] : 0.0, c.size() > 1 ? c[1] : 0.0, c.size() > 2 ? c[2] : 0.0);
@@ -109,17 +111,17 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     }
     if (!o.embedTextures) {
         auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(encoderCallbacks);
-        std::wstring const written = common::TextureWriter::writeTexture(
-            texture, callbacks, context.namePreparator, context.textureNamespace, o.baseName, o.existingFiles,
-            common::TextureWriter::Format::AUTO);
+        std::wstring const written =
+            common::TextureWriter::writeTexture(texture, callbacks, context.namePreparator, context.textureNamespace,
+                                                o.baseName, o.existingFiles, common::TextureWriter::Format::AUTO);
         details.fileName = utf8((o.outputPath / boost::filesystem::path(written)).wstring());
         details.relativeFileName = utf8(written);
         return details;
     }
     if (o.collectTextures) {
         mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>(
-            "Encoder '%1%' : illegal combination of options %2% (%3%) and %4% (%5%).")
-            % FBXEncoder::ID % std::wstring(L"embedTextures") % 1 % std::wstring(L"collectTextures") % 1;
+            "Encoder '%1%' : illegal combination of options %2% (%3%) and %4% (%5%).") %
+            FBXEncoder::ID % std::wstring(L"embedTextures") % 1 % std::wstring(L"collectTextures") % 1;
         throw mdrx::StatusException(mdr::STATUS_INVALID_ASSET);
     }
     if (!context.tempFileCallbacks) {
@@ -129,8 +131,8 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
         if (status != mdr::STATUS_OK) {
             context.tempFileCallbacks.reset();
             mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>(
-                "Encoder '%1%' : cannot create callback object for writing temp files.")
-                % FBXEncoder::ID;
+                "Encoder '%1%' : cannot create callback object for writing temp files.") %
+                FBXEncoder::ID;
             throw mdrx::StatusException(status);
         }
     }
@@ -228,8 +230,7 @@ void FBXEncoder::createMaterials(Context& context,
             createTextures(context, material, material->getColorMaps(), Kind::COLOR, materialIndex, textureSlot);
             createTextures(context, material, material->getNormalMaps(), Kind::NORMAL, materialIndex, textureSlot);
             createTextures(context, material, material->getOpacityMaps(), Kind::OPACITY, materialIndex, textureSlot);
-            createTextures(context, material, material->getSpecularMaps(), Kind::SPECULAR, materialIndex,
-                           textureSlot);
+            createTextures(context, material, material->getSpecularMaps(), Kind::SPECULAR, materialIndex, textureSlot);
 
             auto fileTexture = [&](std::vector<std::shared_ptr<mdrx::Texture>> const& list, uint32_t kind,
                                    uint32_t index) {
@@ -258,8 +259,9 @@ void FBXEncoder::createMaterials(Context& context,
                     for (size_t n = 0; n < valid.size(); ++n)
                         layered->ConnectSrcObject(fileTexture(colors, Kind::COLOR, valid[n]));
                     for (size_t n = 0; n < valid.size(); ++n)
-                        layered->SetTextureBlendMode(static_cast<int>(n), n == 0 ? fbxsdk::FbxLayeredTexture::eOver
-                                                                                 : fbxsdk::FbxLayeredTexture::eModulate);
+                        layered->SetTextureBlendMode(static_cast<int>(n), n == 0
+                                                                              ? fbxsdk::FbxLayeredTexture::eOver
+                                                                              : fbxsdk::FbxLayeredTexture::eModulate);
                     diffuse.ConnectSrcObject(layered);
                 }
             }

@@ -12,18 +12,19 @@ namespace {
 namespace EO = EncoderOptions::FBXEncoder;
 
 // Writes an enumerated option back as its canonical value; answers the id written.
-template <typename T> int normaliseEnum(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values,
-                                        int fallbackId) {
+template <typename T>
+int normaliseEnum(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values, int fallbackId) {
     int id = common::readEnumId<T>(&map, fallbackId);
     values.setString(T::KEY().c_str(), T::ENUMERANTS().getCValueById(id));
     return id;
 }
 
-template <typename T> void normalisePrecision(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values,
-                                              double fallback) {
+template <typename T>
+void normalisePrecision(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values, double fallback) {
     mdr::Status st = mdr::STATUS_OK;
     double v = map.getFloat(T::KEY().c_str(), &st);
-    values.setFloat(T::KEY().c_str(), st == mdr::STATUS_OK ? std::min(std::max(v, T::MIN_VALUE()), T::MAX_VALUE()) : fallback);
+    values.setFloat(T::KEY().c_str(),
+                    st == mdr::STATUS_OK ? std::min(std::max(v, T::MIN_VALUE()), T::MAX_VALUE()) : fallback);
 }
 
 int const MEMORY_BUDGET = 0;

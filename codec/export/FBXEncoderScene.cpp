@@ -31,9 +31,13 @@ int const TEXCOORDS_NONE = 0;
 int const TEXCOORDS_FIRST = 1;
 int const HOLES_PASS = 0;
 
-[[noreturn]] void fail() { throw mdrx::StatusException(mdr::STATUS_ENCODE_FAILED); }
+[[noreturn]] void fail() {
+    throw mdrx::StatusException(mdr::STATUS_ENCODE_FAILED);
+}
 
-std::string utf8(std::wstring const& s) { return util::StringUtils::toUTF8FromUTF16(s); }
+std::string utf8(std::wstring const& s) {
+    return util::StringUtils::toUTF8FromUTF16(s);
+}
 
 std::string materialName(std::shared_ptr<mdrx::Material> const& m) {
     return utf8(m ? m->getName() : std::wstring()) + FBXEncoder::MATERIAL_NAME_SUFFIX;
@@ -108,8 +112,8 @@ fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* pare
     fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(context.fbxManager.manager, name.c_str());
     fbxsdk::FbxStatus status;
     if (!node->AddNodeAttribute(mesh, &status)) {
-        ErrorLog("[fbx] Failed adding mesh '%s' to node '%s' (error: %s), aborting.") % mesh->GetName() % name
-            % status.GetErrorString();
+        ErrorLog("[fbx] Failed adding mesh '%s' to node '%s' (error: %s), aborting.") % mesh->GetName() % name %
+            status.GetErrorString();
         fail();
     }
     node->SetShadingMode(fbxsdk::FbxNode::eTextureShading);
@@ -348,7 +352,8 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
                 std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
                 if (o.writeLog) {
                     context.statInstanceOccurrences.push_back(1);
-                    context.statMeshMaterials.push_back({{util::StringUtils::toUTF16FromUTF8(materialName(material)), 1}});
+                    context.statMeshMaterials.push_back(
+                        {{util::StringUtils::toUTF16FromUTF8(materialName(material)), 1}});
                 }
                 fbxsdk::FbxNode* node =
                     addMeshNode(context, meshParent, newUniqueNodeName(context, base), local[k], material);
@@ -390,10 +395,9 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
         }
 
         auto const& materials = instance.getMaterials();
-        std::wstring name =
-            instance.getPrototypeIndex() < 0
-                ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
-                : instance.getShapeName();
+        std::wstring name = instance.getPrototypeIndex() < 0
+                                ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
+                                : instance.getShapeName();
         name += L"_m";
         fbxsdk::FbxNode* meshParent = group;
         if (meshCount >= 2) {

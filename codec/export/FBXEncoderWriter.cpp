@@ -130,8 +130,8 @@ void FBXEncoder::writeScene(Context& context, wchar_t const* shapeName) {
 
     if (!exporter->Initialize(&stream, &fileName[0], writer, settings)) {
         if (!stream.isSkipped()) {
-            ErrorLog("[fbx] Failed initializing exporter (error: %s), aborting.")
-                % exporter->GetStatus().GetErrorString();
+            ErrorLog("[fbx] Failed initializing exporter (error: %s), aborting.") %
+                exporter->GetStatus().GetErrorString();
             throw mdrx::StatusException(mdr::STATUS_ENCODE_FAILED);
         }
     } else if (!stream.isSkipped() && !exporter->Export(context.scene, false) && !stream.isSkipped()) {

@@ -26,7 +26,9 @@ FBXEncoder::MdrFbxStream::~MdrFbxStream() {
             s.attributes->destroy();
 }
 
-fbxsdk::FbxStream::EState FBXEncoder::MdrFbxStream::GetState() { return static_cast<EState>(state); }
+fbxsdk::FbxStream::EState FBXEncoder::MdrFbxStream::GetState() {
+    return static_cast<EState>(state);
+}
 
 bool FBXEncoder::MdrFbxStream::Open(void* streamData) {
     mdr::Status status = mdr::STATUS_UNSPECIFIED_ERROR;
@@ -41,11 +43,11 @@ bool FBXEncoder::MdrFbxStream::Open(void* streamData) {
     if (status == mdr::STATUS_FILE_ALREADY_EXISTS) {
         skipped = true;
         mdrx::LogFwd<true, mdr::LOG_WARNING, mdrx::LogFormatter>(
-            "Encoder '%s' : must not override, skipping write operation of '%s'.")
-            % ID % blockName(streamData);
+            "Encoder '%s' : must not override, skipping write operation of '%s'.") %
+            ID % blockName(streamData);
     } else {
-        mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>("Encoder '%s' : failed to open file/block '%s'.") % ID
-            % blockName(streamData);
+        mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>("Encoder '%s' : failed to open file/block '%s'.") % ID %
+            blockName(streamData);
     }
     return false;
 }
@@ -78,7 +80,9 @@ bool FBXEncoder::MdrFbxStream::Close() {
     return true;
 }
 
-bool FBXEncoder::MdrFbxStream::Flush() { return writeBuffer(); }
+bool FBXEncoder::MdrFbxStream::Flush() {
+    return writeBuffer();
+}
 
 size_t FBXEncoder::MdrFbxStream::Write(void const* data, fbxsdk::FbxUInt64 size) {
     char const* bytes = static_cast<char const*>(data);
@@ -119,13 +123,18 @@ char* FBXEncoder::MdrFbxStream::ReadString(char*, int, bool) {
     return nullptr;
 }
 
-int FBXEncoder::MdrFbxStream::GetReaderID() const { return -1; }
-int FBXEncoder::MdrFbxStream::GetWriterID() const { return -1; }
+int FBXEncoder::MdrFbxStream::GetReaderID() const {
+    return -1;
+}
+int FBXEncoder::MdrFbxStream::GetWriterID() const {
+    return -1;
+}
 
 void FBXEncoder::MdrFbxStream::Seek(fbxsdk::FbxInt64 const& offset, fbxsdk::FbxFile::ESeekPos const& origin) {
-    mdr::SimpleOutputCallbacks::SeekOrigin o = origin == fbxsdk::FbxFile::eBegin     ? mdr::SimpleOutputCallbacks::SO_BEGIN
-                                               : origin == fbxsdk::FbxFile::eCurrent ? mdr::SimpleOutputCallbacks::SO_CURRENT
-                                                                                     : mdr::SimpleOutputCallbacks::SO_END;
+    mdr::SimpleOutputCallbacks::SeekOrigin o = origin == fbxsdk::FbxFile::eBegin ? mdr::SimpleOutputCallbacks::SO_BEGIN
+                                               : origin == fbxsdk::FbxFile::eCurrent
+                                                   ? mdr::SimpleOutputCallbacks::SO_CURRENT
+                                                   : mdr::SimpleOutputCallbacks::SO_END;
     if (!writeBuffer())
         return;
     if (callbacks->seek(handle, offset, o) != mdr::STATUS_OK)
@@ -147,5 +156,9 @@ void FBXEncoder::MdrFbxStream::SetPosition(fbxsdk::FbxInt64 position) {
         error = true;
 }
 
-int FBXEncoder::MdrFbxStream::GetError() const { return error ? 1 : 0; }
-void FBXEncoder::MdrFbxStream::ClearError() { error = false; }
+int FBXEncoder::MdrFbxStream::GetError() const {
+    return error ? 1 : 0;
+}
+void FBXEncoder::MdrFbxStream::ClearError() {
+    error = false;
+}

@@ -64,8 +64,8 @@ public:
             mdrx::LogFormatter(level, mandatory ? "%s: initial shape attributes: mandatory attribute count mismatch "
                                                   "(mandatory %d > available %d)!"
                                                 : "%s: initial shape attributes: optional attribute count mismatch "
-                                                  "(mandatory %d > available %d)!")
-                % ID % static_cast<unsigned long>(list.size()) % static_cast<unsigned long>(keyCount);
+                                                  "(mandatory %d > available %d)!") %
+                ID % static_cast<unsigned long>(list.size()) % static_cast<unsigned long>(keyCount);
             return false;
         }
         for (auto const& entry : list) {
@@ -74,8 +74,8 @@ public:
                 return false;
             }
             if (map->getType(entry.first.c_str()) != entry.second) {
-                mdrx::LogFormatter(level, "%s: type mismatch for %s initial shape attribute '%s'") % ID % kind
-                    % entry.first;
+                mdrx::LogFormatter(level, "%s: type mismatch for %s initial shape attribute '%s'") % ID % kind %
+                    entry.first;
                 return false;
             }
         }

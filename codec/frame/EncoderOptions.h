@@ -105,589 +105,271 @@ std::wstring const& S_LAYER();
 mdrx::StringEnum const& getEnum();
 } // namespace Groups
 
-struct ErrorFallback : EncoderOptionBase0<ErrorFallback> {
-    static constexpr wchar_t const* KEY_TEXT = L"errorFallback";
-    static constexpr wchar_t const* LABEL_TEXT = L"Error Fallback";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Fall back to start shape geometry, if generation fails. Else, ignore failed start shapes.";
-    static constexpr double ORDER = 1020;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = true;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = true;
-        return v;
+using Double3 = std::array<double, 3>;
+
+// One option type: its texts and annotation data, then its default (and enumerants or range).
+#define MDR_OPTION(Name, Key, Label, Description, Order, Group, Hidden, Point3D)                                       \
+    struct Name : EncoderOptionBase0<Name> {                                                                           \
+        static constexpr wchar_t const* KEY_TEXT = Key;                                                                \
+        static constexpr wchar_t const* LABEL_TEXT = Label;                                                            \
+        static constexpr wchar_t const* DESCRIPTION_TEXT = Description;                                                \
+        static constexpr double ORDER = Order;                                                                         \
+        static constexpr int GROUP = Group;                                                                            \
+        static constexpr bool HIDDEN = Hidden;                                                                         \
+        static constexpr bool POINT3D = Point3D;
+
+#define MDR_OPTION_DEFAULT(KindTag, Type, Init)                                                                        \
+    using Kind = KindTag;                                                                                              \
+    static Type const& DEFAULT_VALUE() {                                                                               \
+        static Type const v Init;                                                                                      \
+        return v;                                                                                                      \
     }
+
+#define MDR_OPTION_ENUM(Table, DefaultId)                                                                              \
+    using Kind = EnumKind;                                                                                             \
+    static int const& DEFAULT_VALUE() {                                                                                \
+        static int const v = DefaultId;                                                                                \
+        return v;                                                                                                      \
+    }                                                                                                                  \
+    static mdrx::StringEnum const& ENUMERANTS() {                                                                      \
+        static mdrx::StringEnum const e = makeEnum(defaultItems::Table);                                               \
+        return e;                                                                                                      \
+    }
+
+#define MDR_OPTION_RANGE(Type, Min, Max)                                                                               \
+    static constexpr Type MIN_VALUE() {                                                                                \
+        return Min;                                                                                                    \
+    }                                                                                                                  \
+    static constexpr Type MAX_VALUE() {                                                                                \
+        return Max;                                                                                                    \
+    }
+
+// clang-format off
+MDR_OPTION(ErrorFallback, L"errorFallback", L"Error Fallback",
+           L"Fall back to start shape geometry, if generation fails. Else, ignore failed start shapes.",
+           1020, 0, true, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {true})
 };
 
-struct ApplicationName : EncoderOptionBase0<ApplicationName> {
-    static constexpr wchar_t const* KEY_TEXT = L"applicationName";
-    static constexpr wchar_t const* LABEL_TEXT = L"Application Name";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Name of application.";
-    static constexpr double ORDER = 0.101;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = true;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"");
-        return v;
-    }
+MDR_OPTION(ApplicationName, L"applicationName", L"Application Name",
+           L"Name of application.",
+           0.101, 0, true, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L""))
 };
 
-struct ApplicationVersion : EncoderOptionBase0<ApplicationVersion> {
-    static constexpr wchar_t const* KEY_TEXT = L"applicationVersion";
-    static constexpr wchar_t const* LABEL_TEXT = L"Application Version";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Version of application.";
-    static constexpr double ORDER = 0.102;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = true;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"");
-        return v;
-    }
+MDR_OPTION(ApplicationVersion, L"applicationVersion", L"Application Version",
+           L"Version of application.",
+           0.102, 0, true, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L""))
 };
 
-struct ApplicationString : EncoderOptionBase0<ApplicationString> {
-    static constexpr wchar_t const* KEY_TEXT = L"applicationString";
-    static constexpr wchar_t const* LABEL_TEXT = L"Application";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Name and version of application.";
-    static constexpr double ORDER = 0.103;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = true;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"");
-        return v;
-    }
+MDR_OPTION(ApplicationString, L"applicationString", L"Application",
+           L"Name and version of application.",
+           0.103, 0, true, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L""))
 };
 
-struct ApplicationVendor : EncoderOptionBase0<ApplicationVendor> {
-    static constexpr wchar_t const* KEY_TEXT = L"applicationVendor";
-    static constexpr wchar_t const* LABEL_TEXT = L"Application Vendor";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Vendor of application.";
-    static constexpr double ORDER = 0.104;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = true;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"");
-        return v;
-    }
+MDR_OPTION(ApplicationVendor, L"applicationVendor", L"Application Vendor",
+           L"Vendor of application.",
+           0.104, 0, true, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L""))
 };
 
-struct Author : EncoderOptionBase0<Author> {
-    static constexpr wchar_t const* KEY_TEXT = L"author";
-    static constexpr wchar_t const* LABEL_TEXT = L"Author";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Author of data.";
-    static constexpr double ORDER = 0.11;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = true;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"");
-        return v;
-    }
+MDR_OPTION(Author, L"author", L"Author",
+           L"Author of data.",
+           0.11, 0, true, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L""))
 };
 
-struct OutputPath : EncoderOptionBase0<OutputPath> {
-    static constexpr wchar_t const* KEY_TEXT = L"outputPath";
-    static constexpr wchar_t const* LABEL_TEXT = L"Output Path";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Path to the output location.";
-    static constexpr double ORDER = 0.201;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"");
-        return v;
-    }
+MDR_OPTION(OutputPath, L"outputPath", L"Output Path",
+           L"Path to the output location.",
+           0.201, 0, false, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L""))
 };
 
-struct TempPath : EncoderOptionBase0<TempPath> {
-    static constexpr wchar_t const* KEY_TEXT = L"tempPath";
-    static constexpr wchar_t const* LABEL_TEXT = L"Temp Path";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Path for temporary files.";
-    static constexpr double ORDER = 0.202;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"");
-        return v;
-    }
+MDR_OPTION(TempPath, L"tempPath", L"Temp Path",
+           L"Path for temporary files.",
+           0.202, 0, false, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L""))
 };
 
-struct BaseName : EncoderOptionBase0<BaseName> {
-    static constexpr wchar_t const* KEY_TEXT = L"baseName";
-    static constexpr wchar_t const* LABEL_TEXT = L"Base Name";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"The base name for all files.";
-    static constexpr double ORDER = 1010;
-    static constexpr int GROUP = 0;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"base_name");
-        return v;
-    }
+MDR_OPTION(BaseName, L"baseName", L"Base Name",
+           L"The base name for all files.",
+           1010, 0, false, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L"base_name"))
 };
 
-struct FileGranularity : EncoderOptionBase0<FileGranularity> {
-    static constexpr wchar_t const* KEY_TEXT = L"fileGranularity";
-    static constexpr wchar_t const* LABEL_TEXT = L"File Granularity";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies the partition of the generated geometry into files.";
-    static constexpr double ORDER = 3010;
-    static constexpr int GROUP = 1;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 0;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::FILE_GRANULARITY);
-        return e;
-    }
+MDR_OPTION(FileGranularity, L"fileGranularity", L"File Granularity",
+           L"Specifies the partition of the generated geometry into files.",
+           3010, 1, false, false)
+    MDR_OPTION_ENUM(FILE_GRANULARITY, 0)
 };
 
-struct MemoryBudget : EncoderOptionBase0<MemoryBudget> {
-    static constexpr wchar_t const* KEY_TEXT = L"memoryBudget";
-    static constexpr wchar_t const* LABEL_TEXT = L"Memory Budget (MBytes)";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies the size limit in megabytes per exported file (value 0 = unlimited). Please note: The size is measured on the unoptimized geometry, i.e. the final size may vary. The check is only performed per input shape.";
-    static constexpr double ORDER = 3020;
-    static constexpr int GROUP = 1;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = IntKind;
-    static int32_t const& DEFAULT_VALUE() {
-        static int32_t const v = 500;
-        return v;
-    }
+MDR_OPTION(MemoryBudget, L"memoryBudget", L"Memory Budget (MBytes)",
+           L"Specifies the size limit in megabytes per exported file (value 0 = unlimited). Please note: The size is measured on the unoptimized geometry, i.e. the final size may vary. The check is only performed per input shape.",
+           3020, 1, false, false)
+    MDR_OPTION_DEFAULT(IntKind, int32_t, {500})
 };
 
-struct InitialshapeGroups : EncoderOptionBase0<InitialshapeGroups> {
-    static constexpr wchar_t const* KEY_TEXT = L"createShapeGroups";
-    static constexpr wchar_t const* LABEL_TEXT = L"Create Shape Groups";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Create a group/transformation node per shape. Note that generated geometry is only merged inside a shape if enabled.";
-    static constexpr double ORDER = 3030;
-    static constexpr int GROUP = 1;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = false;
-        return v;
-    }
+MDR_OPTION(InitialshapeGroups, L"createShapeGroups", L"Create Shape Groups",
+           L"Create a group/transformation node per shape. Note that generated geometry is only merged inside a shape if enabled.",
+           3030, 1, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {false})
 };
 
-struct MeshGranularity : EncoderOptionBase0<MeshGranularity> {
-    static constexpr wchar_t const* KEY_TEXT = L"meshGranularity";
-    static constexpr wchar_t const* LABEL_TEXT = L"Mesh Granularity";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies the processing of meshes.";
-    static constexpr double ORDER = 3040;
-    static constexpr int GROUP = 1;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 2;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::MESH_GRANULARITY);
-        return e;
-    }
+MDR_OPTION(MeshGranularity, L"meshGranularity", L"Mesh Granularity",
+           L"Specifies the processing of meshes.",
+           3040, 1, false, false)
+    MDR_OPTION_ENUM(MESH_GRANULARITY, 2)
 };
 
-struct Materials : EncoderOptionBase0<Materials> {
-    static constexpr wchar_t const* KEY_TEXT = L"includeMaterials";
-    static constexpr wchar_t const* LABEL_TEXT = L"Include Materials";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Exports material definitions (e.g. color, textures, ...).";
-    static constexpr double ORDER = 4010;
-    static constexpr int GROUP = 3;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = true;
-        return v;
-    }
+MDR_OPTION(Materials, L"includeMaterials", L"Include Materials",
+           L"Exports material definitions (e.g. color, textures, ...).",
+           4010, 3, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {true})
 };
 
-struct CollectTextures : EncoderOptionBase0<CollectTextures> {
-    static constexpr wchar_t const* KEY_TEXT = L"collectTextures";
-    static constexpr wchar_t const* LABEL_TEXT = L"Collect Textures";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Collects all used textures and copies them into the target folder. All texture references are adjusted accordingly.";
-    static constexpr double ORDER = 4020;
-    static constexpr int GROUP = 4;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = true;
-        return v;
-    }
+MDR_OPTION(CollectTextures, L"collectTextures", L"Collect Textures",
+           L"Collects all used textures and copies them into the target folder. All texture references are adjusted accordingly.",
+           4020, 4, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {true})
 };
 
-struct CreateTextureAtlases : EncoderOptionBase0<CreateTextureAtlases> {
-    static constexpr wchar_t const* KEY_TEXT = L"createTextureAtlases";
-    static constexpr wchar_t const* LABEL_TEXT = L"Create Texture Atlases";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Creates texture atlases which combine a set of textures into one, thus reducing the number of textures and materials. All textures except COLORMAPs are removed.";
-    static constexpr double ORDER = 4030;
-    static constexpr int GROUP = 4;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = false;
-        return v;
-    }
+MDR_OPTION(CreateTextureAtlases, L"createTextureAtlases", L"Create Texture Atlases",
+           L"Creates texture atlases which combine a set of textures into one, thus reducing the number of textures and materials. All textures except COLORMAPs are removed.",
+           4030, 4, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {false})
 };
 
-struct MaxAtlasDim : EncoderOptionBase0<MaxAtlasDim> {
-    static constexpr wchar_t const* KEY_TEXT = L"maxAtlasDim";
-    static constexpr wchar_t const* LABEL_TEXT = L"Texture Atlas Max Dimension (2^n)";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies the maximal dimension of the texture atlases in power-of-2 pixels, e.g. 11 gives a 2048x2048 Atlas.";
-    static constexpr double ORDER = 4040;
-    static constexpr int GROUP = 4;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = IntKind;
-    static int32_t const& DEFAULT_VALUE() {
-        static int32_t const v = 11;
-        return v;
-    }
-    static constexpr int32_t MIN_VALUE() { return 4; }
-    static constexpr int32_t MAX_VALUE() { return 16; }
+MDR_OPTION(MaxAtlasDim, L"maxAtlasDim", L"Texture Atlas Max Dimension (2^n)",
+           L"Specifies the maximal dimension of the texture atlases in power-of-2 pixels, e.g. 11 gives a 2048x2048 Atlas.",
+           4040, 4, false, false)
+    MDR_OPTION_DEFAULT(IntKind, int32_t, {11})
+    MDR_OPTION_RANGE(int32_t, 4, 16)
 };
 
-struct AtlasAddWrapBorder : EncoderOptionBase0<AtlasAddWrapBorder> {
-    static constexpr wchar_t const* KEY_TEXT = L"atlasAddWrapBorder";
-    static constexpr wchar_t const* LABEL_TEXT = L"Texture Atlas Border";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Add a border of clamped pixels to protect against wrap mode bleeding.";
-    static constexpr double ORDER = 4060;
-    static constexpr int GROUP = 4;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = true;
-        return v;
-    }
+MDR_OPTION(AtlasAddWrapBorder, L"atlasAddWrapBorder", L"Texture Atlas Border",
+           L"Add a border of clamped pixels to protect against wrap mode bleeding.",
+           4060, 4, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {true})
 };
 
-struct VertexNormalAction : EncoderOptionBase0<VertexNormalAction> {
-    static constexpr wchar_t const* KEY_TEXT = L"vertexNormals";
-    static constexpr wchar_t const* LABEL_TEXT = L"Vertex Normals";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Controls the export of vertex normals.";
-    static constexpr double ORDER = 5020;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 0;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::VERTEX_NORMALS);
-        return e;
-    }
+MDR_OPTION(VertexNormalAction, L"vertexNormals", L"Vertex Normals",
+           L"Controls the export of vertex normals.",
+           5020, 2, false, false)
+    MDR_OPTION_ENUM(VERTEX_NORMALS, 0)
 };
 
-struct NormalsBehavior : EncoderOptionBase0<NormalsBehavior> {
-    static constexpr wchar_t const* KEY_TEXT = L"normalsIndexing";
-    static constexpr wchar_t const* LABEL_TEXT = L"Normals Indexing";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Choose indexed (shared) or separated normals per face vertex.";
-    static constexpr double ORDER = 5030;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 0;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::NORMALS_BEHAVIOR);
-        return e;
-    }
+MDR_OPTION(NormalsBehavior, L"normalsIndexing", L"Normals Indexing",
+           L"Choose indexed (shared) or separated normals per face vertex.",
+           5030, 2, false, false)
+    MDR_OPTION_ENUM(NORMALS_BEHAVIOR, 0)
 };
 
-struct Texcoords : EncoderOptionBase0<Texcoords> {
-    static constexpr wchar_t const* KEY_TEXT = L"textureCoordinates";
-    static constexpr wchar_t const* LABEL_TEXT = L"Texture Coordinates";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Choose which - if any - texture coordinate layers to export.";
-    static constexpr double ORDER = 5040;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 2;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::TEXCOORDS);
-        return e;
-    }
+MDR_OPTION(Texcoords, L"textureCoordinates", L"Texture Coordinates",
+           L"Choose which - if any - texture coordinate layers to export.",
+           5040, 2, false, false)
+    MDR_OPTION_ENUM(TEXCOORDS, 2)
 };
 
-struct LocalOffset : EncoderOptionBase0<LocalOffset> {
-    static constexpr wchar_t const* KEY_TEXT = L"localOffset";
-    static constexpr wchar_t const* LABEL_TEXT = L"Local Offset";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Local (= per shape or model) offset for exported geometry.";
-    static constexpr double ORDER = 7010;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 0;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::LOCAL_OFFSET);
-        return e;
-    }
+MDR_OPTION(LocalOffset, L"localOffset", L"Local Offset",
+           L"Local (= per shape or model) offset for exported geometry.",
+           7010, 2, false, false)
+    MDR_OPTION_ENUM(LOCAL_OFFSET, 0)
 };
 
-struct GlobalOffset : EncoderOptionBase0<GlobalOffset> {
-    static constexpr wchar_t const* KEY_TEXT = L"globalOffset";
-    static constexpr wchar_t const* LABEL_TEXT = L"Global Offset";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Global (= for all shapes/models) offset for exported geometry.";
-    static constexpr double ORDER = 7020;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = true;
-    using Kind = FloatArrayKind;
-    static std::array<double, 3> const& DEFAULT_VALUE() {
-        static std::array<double, 3> const v{{0.0, 0.0, 0.0}};
-        return v;
-    }
+MDR_OPTION(GlobalOffset, L"globalOffset", L"Global Offset",
+           L"Global (= for all shapes/models) offset for exported geometry.",
+           7020, 2, false, true)
+    MDR_OPTION_DEFAULT(FloatArrayKind, Double3, {}) // (0, 0, 0)
 };
 
-struct FileType : EncoderOptionBase0<FileType> {
-    static constexpr wchar_t const* KEY_TEXT = L"fileType";
-    static constexpr wchar_t const* LABEL_TEXT = L"File Type";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies geometry file type.";
-    static constexpr double ORDER = 7030;
-    static constexpr int GROUP = 5;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 0;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::FILE_TYPE);
-        return e;
-    }
+MDR_OPTION(FileType, L"fileType", L"File Type",
+           L"Specifies geometry file type.",
+           7030, 5, false, false)
+    MDR_OPTION_ENUM(FILE_TYPE, 0)
 };
 
-struct EmbedTextures : EncoderOptionBase0<EmbedTextures> {
-    static constexpr wchar_t const* KEY_TEXT = L"embedTextures";
-    static constexpr wchar_t const* LABEL_TEXT = L"Embed Textures";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Embeds the textures inside the exported file.";
-    static constexpr double ORDER = 7050;
-    static constexpr int GROUP = 5;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = false;
-        return v;
-    }
+MDR_OPTION(EmbedTextures, L"embedTextures", L"Embed Textures",
+           L"Embeds the textures inside the exported file.",
+           7050, 5, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {false})
 };
 
-struct NameDelimiter : EncoderOptionBase0<NameDelimiter> {
-    static constexpr wchar_t const* KEY_TEXT = L"shapeNameDelimiter";
-    static constexpr wchar_t const* LABEL_TEXT = L"Shape Name Delimiter";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Delimiting character for resolution of shape name clashes.";
-    static constexpr double ORDER = 7060;
-    static constexpr int GROUP = 5;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = StringKind;
-    static std::wstring const& DEFAULT_VALUE() {
-        static std::wstring const v(L"_");
-        return v;
-    }
+MDR_OPTION(NameDelimiter, L"shapeNameDelimiter", L"Shape Name Delimiter",
+           L"Delimiting character for resolution of shape name clashes.",
+           7060, 5, false, false)
+    MDR_OPTION_DEFAULT(StringKind, std::wstring, (L"_"))
 };
 
-struct ExistingFiles : EncoderOptionBase0<ExistingFiles> {
-    static constexpr wchar_t const* KEY_TEXT = L"existingFiles";
-    static constexpr wchar_t const* LABEL_TEXT = L"Existing Files";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies how files should be written during the export run. The log file will be written anyways.";
-    static constexpr double ORDER = 7100;
-    static constexpr int GROUP = 5;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 0;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::EXISTING_FILES);
-        return e;
-    }
+MDR_OPTION(ExistingFiles, L"existingFiles", L"Existing Files",
+           L"Specifies how files should be written during the export run. The log file will be written anyways.",
+           7100, 5, false, false)
+    MDR_OPTION_ENUM(EXISTING_FILES, 0)
 };
 
-struct WriteLog : EncoderOptionBase0<WriteLog> {
-    static constexpr wchar_t const* KEY_TEXT = L"writeLog";
-    static constexpr wchar_t const* LABEL_TEXT = L"Write Log";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Write log file with statistics about this export session.";
-    static constexpr double ORDER = 7005;
-    static constexpr int GROUP = 5;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = false;
-        return v;
-    }
+MDR_OPTION(WriteLog, L"writeLog", L"Write Log",
+           L"Write log file with statistics about this export session.",
+           7005, 5, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {false})
 };
 
-struct VertexPrecision : EncoderOptionBase0<VertexPrecision> {
-    static constexpr wchar_t const* KEY_TEXT = L"vertexPrecision";
-    static constexpr wchar_t const* LABEL_TEXT = L"Vertex Precision";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies the minimal distance between vertices.";
-    static constexpr double ORDER = 9010;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = FloatKind;
-    static double const& DEFAULT_VALUE() {
-        static double const v = 0.001;
-        return v;
-    }
-    static constexpr double MIN_VALUE() { return 1e-05; }
-    static constexpr double MAX_VALUE() { return 1.0; }
+MDR_OPTION(VertexPrecision, L"vertexPrecision", L"Vertex Precision",
+           L"Specifies the minimal distance between vertices.",
+           9010, 2, false, false)
+    MDR_OPTION_DEFAULT(FloatKind, double, {0.001})
+    MDR_OPTION_RANGE(double, 1e-05, 1.0)
 };
 
-struct NormalPrecision : EncoderOptionBase0<NormalPrecision> {
-    static constexpr wchar_t const* KEY_TEXT = L"normalPrecision";
-    static constexpr wchar_t const* LABEL_TEXT = L"Normal Precision";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies the minimal difference between normals.";
-    static constexpr double ORDER = 9020;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = FloatKind;
-    static double const& DEFAULT_VALUE() {
-        static double const v = 0.001;
-        return v;
-    }
-    static constexpr double MIN_VALUE() { return 1e-05; }
-    static constexpr double MAX_VALUE() { return 1.0; }
+MDR_OPTION(NormalPrecision, L"normalPrecision", L"Normal Precision",
+           L"Specifies the minimal difference between normals.",
+           9020, 2, false, false)
+    MDR_OPTION_DEFAULT(FloatKind, double, {0.001})
+    MDR_OPTION_RANGE(double, 1e-05, 1.0)
 };
 
-struct TexcoordPrecision : EncoderOptionBase0<TexcoordPrecision> {
-    static constexpr wchar_t const* KEY_TEXT = L"texcoordPrecision";
-    static constexpr wchar_t const* LABEL_TEXT = L"Texture Coordinate Precision";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies the minimal distance between texels.";
-    static constexpr double ORDER = 9030;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = FloatKind;
-    static double const& DEFAULT_VALUE() {
-        static double const v = 0.0001;
-        return v;
-    }
-    static constexpr double MIN_VALUE() { return 1e-05; }
-    static constexpr double MAX_VALUE() { return 1.0; }
+MDR_OPTION(TexcoordPrecision, L"texcoordPrecision", L"Texture Coordinate Precision",
+           L"Specifies the minimal distance between texels.",
+           9030, 2, false, false)
+    MDR_OPTION_DEFAULT(FloatKind, double, {0.0001})
+    MDR_OPTION_RANGE(double, 1e-05, 1.0)
 };
 
-struct MergeVertices : EncoderOptionBase0<MergeVertices> {
-    static constexpr wchar_t const* KEY_TEXT = L"mergeVertices";
-    static constexpr wchar_t const* LABEL_TEXT = L"Merge Vertices Within Precision";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Finds co-incidental vertices (using the precision distance) and shares their index.";
-    static constexpr double ORDER = 9040;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = true;
-        return v;
-    }
+MDR_OPTION(MergeVertices, L"mergeVertices", L"Merge Vertices Within Precision",
+           L"Finds co-incidental vertices (using the precision distance) and shares their index.",
+           9040, 2, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {true})
 };
 
-struct MergeNormals : EncoderOptionBase0<MergeNormals> {
-    static constexpr wchar_t const* KEY_TEXT = L"mergeNormals";
-    static constexpr wchar_t const* LABEL_TEXT = L"Merge Normals Within Precision";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Finds parallel normals (using the precision distance) and shares their index.";
-    static constexpr double ORDER = 9050;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = true;
-        return v;
-    }
+MDR_OPTION(MergeNormals, L"mergeNormals", L"Merge Normals Within Precision",
+           L"Finds parallel normals (using the precision distance) and shares their index.",
+           9050, 2, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {true})
 };
 
-struct MergeTexcoords : EncoderOptionBase0<MergeTexcoords> {
-    static constexpr wchar_t const* KEY_TEXT = L"mergeTexcoords";
-    static constexpr wchar_t const* LABEL_TEXT = L"Merge Texture Coordinates Within Precision";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Finds identical texture coordinates (using the precision distance) and shares their index.";
-    static constexpr double ORDER = 9060;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = true;
-        return v;
-    }
+MDR_OPTION(MergeTexcoords, L"mergeTexcoords", L"Merge Texture Coordinates Within Precision",
+           L"Finds identical texture coordinates (using the precision distance) and shares their index.",
+           9060, 2, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {true})
 };
 
-struct Triangulate : EncoderOptionBase0<Triangulate> {
-    static constexpr wchar_t const* KEY_TEXT = L"triangulateMeshes";
-    static constexpr wchar_t const* LABEL_TEXT = L"Triangulate Meshes";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Triangulate resulting meshes.";
-    static constexpr double ORDER = 9070;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = BoolKind;
-    static bool const& DEFAULT_VALUE() {
-        static bool const v = false;
-        return v;
-    }
+MDR_OPTION(Triangulate, L"triangulateMeshes", L"Triangulate Meshes",
+           L"Triangulate resulting meshes.",
+           9070, 2, false, false)
+    MDR_OPTION_DEFAULT(BoolKind, bool, {false})
 };
 
-struct FacesWithHoles : EncoderOptionBase0<FacesWithHoles> {
-    static constexpr wchar_t const* KEY_TEXT = L"facesWithHoles";
-    static constexpr wchar_t const* LABEL_TEXT = L"Faces With Holes";
-    static constexpr wchar_t const* DESCRIPTION_TEXT = L"Specifies how faces with holes should be handled during the export.";
-    static constexpr double ORDER = 9080;
-    static constexpr int GROUP = 2;
-    static constexpr bool HIDDEN = false;
-    static constexpr bool POINT3D = false;
-    using Kind = EnumKind;
-    static int const& DEFAULT_VALUE() {
-        static int const v = 0;
-        return v;
-    }
-    static mdrx::StringEnum const& ENUMERANTS() {
-        static mdrx::StringEnum const e = makeEnum(defaultItems::FACES_WITH_HOLES);
-        return e;
-    }
+MDR_OPTION(FacesWithHoles, L"facesWithHoles", L"Faces With Holes",
+           L"Specifies how faces with holes should be handled during the export.",
+           9080, 2, false, false)
+    MDR_OPTION_ENUM(FACES_WITH_HOLES, 0)
 };
+// clang-format on
+
+#undef MDR_OPTION
+#undef MDR_OPTION_DEFAULT
+#undef MDR_OPTION_ENUM
+#undef MDR_OPTION_RANGE
 
 } // namespace Common
 

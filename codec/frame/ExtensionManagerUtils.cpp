@@ -12,8 +12,8 @@ HostStream ExtensionManagerUtils::createStream(std::shared_ptr<mdrx::URI> const&
     // Owned at once, so a stream that fails the test below still goes back to its adaptor.
     HostStream stream(adaptor->createStream(copy), StreamDestroyer(adaptor));
     if (!stream || !stream->good()) {
-        mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>("Could not open stream for %1%")
-            % (uri ? uri->str() : std::string());
+        mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>("Could not open stream for %1%") %
+            (uri ? uri->str() : std::string());
         throw mdrx::StatusException(mdr::STATUS_COULD_NOT_OPEN_FILE);
     }
     return stream;

@@ -51,8 +51,7 @@ public:
     using mdrx::EncoderFactory::create;
 };
 
-class FBXEncoderFactory
-    : public EncoderFactorySingleton<FBXEncoderFactory, FBXEncoder, FBXEncoderOptionsValidator> {
+class FBXEncoderFactory : public EncoderFactorySingleton<FBXEncoderFactory, FBXEncoder, FBXEncoderOptionsValidator> {
 public:
     explicit FBXEncoderFactory(mdr::EncoderInfo const* info) : EncoderFactorySingleton(info) {}
     ~FBXEncoderFactory() override = default;
@@ -67,9 +66,7 @@ public:
     std::wstring const& getName() const override;
     std::wstring const& getDescription() const override;
     mdr::ContentType getContentType() const override { return mdr::CT_UNDEFINED; }
-    mdrx::Extension::ExtensionType getExtensionType() const override {
-        return mdrx::Extension::ET_RESOLVEMAP_PROVIDER;
-    }
+    mdrx::Extension::ExtensionType getExtensionType() const override { return mdrx::Extension::ET_RESOLVEMAP_PROVIDER; }
     double getMerit() const override { return mdrx::ExtensionFactory::getMerit(); }
     // URIs whose extension, lower-cased, is ".fbx".
     bool canHandleURI(std::shared_ptr<mdrx::URI> uri) const override;

@@ -8,7 +8,9 @@ namespace {
 std::recursive_mutex fbxMutex;
 } // namespace
 
-LockedFbxManager::~LockedFbxManager() { reset(); }
+LockedFbxManager::~LockedFbxManager() {
+    reset();
+}
 
 void LockedFbxManager::create() {
     // A failing lock throws std::system_error from the guard's constructor and frees it.

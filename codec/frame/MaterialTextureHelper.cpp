@@ -10,7 +10,6 @@ std::wstring MaterialTextureHelper::getUVSetName(unsigned int index) {
     return std::wstring(buf, buf + std::char_traits<char>::length(buf));
 }
 
-
 mdrx::TextureTransform MaterialTextureHelper::getTransform(mdrx::Material const& m, unsigned int kind,
                                                            unsigned int index) const {
     mdrx::TextureTransform t;
@@ -40,12 +39,18 @@ mdrx::TextureTransform MaterialTextureHelper::getTransform(mdrx::Material const&
 
 unsigned int MaterialTextureHelper::getUVSet(unsigned int kind, unsigned int index) const {
     switch (kind) {
-    case BUMP: return 1;
-    case COLOR: return index == 1 ? 2 : 0;
-    case NORMAL: return 5;
-    case OPACITY: return 4;
-    case SPECULAR: return 3;
-    default: return 0;
+    case BUMP:
+        return 1;
+    case COLOR:
+        return index == 1 ? 2 : 0;
+    case NORMAL:
+        return 5;
+    case OPACITY:
+        return 4;
+    case SPECULAR:
+        return 3;
+    default:
+        return 0;
     }
 }
 

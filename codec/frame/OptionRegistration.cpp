@@ -47,9 +47,7 @@ public:
     template <typename T> void apply() { add<T>(typename T::Kind()); }
 
 private:
-    template <typename T> void add(EncoderOptions::BoolKind) {
-        mBuilder.setBool(T::KEY().c_str(), T::DEFAULT_VALUE());
-    }
+    template <typename T> void add(EncoderOptions::BoolKind) { mBuilder.setBool(T::KEY().c_str(), T::DEFAULT_VALUE()); }
     template <typename T> void add(EncoderOptions::IntKind) { mBuilder.setInt(T::KEY().c_str(), T::DEFAULT_VALUE()); }
     template <typename T> void add(EncoderOptions::FloatKind) {
         mBuilder.setFloat(T::KEY().c_str(), T::DEFAULT_VALUE());

@@ -77,6 +77,10 @@ FBX_PLUGIN_EXPORT void registerExtensionFactories(mdrx::ExtensionManager* manage
 
 FBX_PLUGIN_EXPORT void unregisterExtensionFactories(mdrx::ExtensionManager*) {}
 
-FBX_PLUGIN_EXPORT int getVersionMajor() { return 3; }
+FBX_PLUGIN_EXPORT int getVersionMajor() {
+    return 3;
+}
 
-FBX_PLUGIN_EXPORT int getVersionMinor() { return 2; }
+FBX_PLUGIN_EXPORT int getVersionMinor() {
+    return 2;
+}

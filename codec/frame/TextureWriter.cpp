@@ -45,11 +45,16 @@ std::wstring encoderExtensions(std::wstring const& id) {
 
 std::wstring chooseEncoder(std::shared_ptr<mdrx::Texture> const& texture, TextureWriter::Format format) {
     switch (format) {
-    case TextureWriter::Format::JPG: return TextureEncoderBase::IDs::JPG;
-    case TextureWriter::Format::PNG: return TextureEncoderBase::IDs::PNG;
-    case TextureWriter::Format::TIF: return TextureEncoderBase::IDs::TIF;
-    case TextureWriter::Format::DXT: return TextureEncoderBase::IDs::DXT;
-    case TextureWriter::Format::AUTO: break;
+    case TextureWriter::Format::JPG:
+        return TextureEncoderBase::IDs::JPG;
+    case TextureWriter::Format::PNG:
+        return TextureEncoderBase::IDs::PNG;
+    case TextureWriter::Format::TIF:
+        return TextureEncoderBase::IDs::TIF;
+    case TextureWriter::Format::DXT:
+        return TextureEncoderBase::IDs::DXT;
+    case TextureWriter::Format::AUTO:
+        break;
     }
 
     std::wstring const ext = texture->getURI()->getExtension();

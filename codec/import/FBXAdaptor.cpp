@@ -12,4 +12,6 @@ std::istream* FBXAdaptor::createStream(std::shared_ptr<mdrx::URI>) const {
     throw mdrx::StatusException(mdr::STATUS_NOT_IMPLEMENTED);
 }
 
-void FBXAdaptor::destroyStream(std::istream* stream) const { delete stream; }
+void FBXAdaptor::destroyStream(std::istream* stream) const {
+    delete stream;
+}

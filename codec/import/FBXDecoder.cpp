@@ -8,7 +8,7 @@ std::wstring const FBXDecoder::DESCRIPTION(L"Decodes geometry in the Autodesk Fi
 
 FBXDecoder::~FBXDecoder() = default;
 
-void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>&, std::istream&, mdr::Cache*,
-                        std::wstring const&, mdrx::ResolveMap const*, std::wstring&) {
+void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>&, std::istream&, mdr::Cache*, std::wstring const&,
+                        mdrx::ResolveMap const*, std::wstring&) {
     throw mdrx::StatusException(mdr::STATUS_NOT_IMPLEMENTED);
 }

@@ -5,8 +5,8 @@
 
 #include "mdrx/GenerateContext.h"
 #include "mdrx/Log.h"
-#include "mdrx/MeshBuilder.h"
 #include "mdrx/MaterialBuilder.h"
+#include "mdrx/MeshBuilder.h"
 #include "mdrx/Shape.h"
 #include "mdrx/StatusException.h"
 
@@ -22,7 +22,8 @@ namespace {
 class MemoryCallbacks : public mdr::SimpleOutputCallbacks {
 public:
     bool canWriteBinary() const override { return binary; }
-    uint64_t open(wchar_t const*, mdr::ContentType, wchar_t const* name, StringEncoding, OpenMode, mdr::Status* stat) override {
+    uint64_t open(wchar_t const*, mdr::ContentType, wchar_t const* name, StringEncoding, OpenMode,
+                  mdr::Status* stat) override {
         blocks.emplace_back(name, std::string());
         *stat = mdr::STATUS_OK;
         return blocks.size() - 1;
@@ -92,8 +93,9 @@ std::shared_ptr<mdrx::Shape> quadLeaf(size_t initialShapeIndex) {
         mb.addFaceVertexIndex(f, i);
     auto g = std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/quad"),
                                               std::vector<std::shared_ptr<mdrx::Mesh>>{mb.createShared()});
-    return std::make_shared<mdrx::Shape>(L"quad", 1, initialShapeIndex, g,
-                                         std::vector<std::shared_ptr<mdrx::Material>>{mdrx::MaterialBuilder().createShared()});
+    return std::make_shared<mdrx::Shape>(
+        L"quad", 1, initialShapeIndex, g,
+        std::vector<std::shared_ptr<mdrx::Material>>{mdrx::MaterialBuilder().createShared()});
 }
 
 class Encoder : public ::testing::Test {
@@ -132,11 +134,18 @@ protected:
 };
 
 TEST_F(Encoder, OptionsAreReadWithFallbacksAndRanges) {
-    auto opts = options({{L"maxAtlasDim", 2}, {L"vertexPrecision", 5.0}, {L"normalPrecision", 0.0},
-                         {L"globalOffset", std::vector<double>{1, 2}}, {L"existingFiles", std::wstring(L"Skip")},
-                         {L"memoryBudget", -3}, {L"tempPath", std::wstring(L"/no/such/folder")},
-                         {L"outputPath", std::wstring(L"/tmp")}, {L"fileType", std::wstring(L"TEXT")},
-                         {L"embedTextures", true}, {L"meshGranularity", 7}, {L"author", std::wstring(L"J\u00fcrg")}});
+    auto opts = options({{L"maxAtlasDim", 2},
+                         {L"vertexPrecision", 5.0},
+                         {L"normalPrecision", 0.0},
+                         {L"globalOffset", std::vector<double>{1, 2}},
+                         {L"existingFiles", std::wstring(L"Skip")},
+                         {L"memoryBudget", -3},
+                         {L"tempPath", std::wstring(L"/no/such/folder")},
+                         {L"outputPath", std::wstring(L"/tmp")},
+                         {L"fileType", std::wstring(L"TEXT")},
+                         {L"embedTextures", true},
+                         {L"meshGranularity", 7},
+                         {L"author", std::wstring(L"J\u00fcrg")}});
     FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
     e.init(context());
     FBXEncoder::Context::Options const& o = e.getContext()->options;
@@ -169,8 +178,8 @@ TEST_F(Encoder, CallbacksMustBeSimpleAndTakeBinaryWhenBinaryIsAsked) {
     }
 
     callbacks.binary = false;
-    for (auto const& fileType : std::vector<std::optional<std::wstring>>{std::nullopt, std::wstring(L"BINARY"),
-                                                                         std::wstring(L"text")}) {
+    for (auto const& fileType :
+         std::vector<std::optional<std::wstring>>{std::nullopt, std::wstring(L"BINARY"), std::wstring(L"text")}) {
         std::map<std::wstring, Value> m;
         if (fileType)
             m[L"fileType"] = *fileType;
@@ -271,7 +280,8 @@ TEST(EncoderAttributes, MandatoryAndOptionalChecks) {
     std::vector<std::pair<mdr::LogLevel, std::string>> lines;
     auto previous = mdrx::setLogHandler([&](mdr::LogLevel l, std::string const& t) { lines.emplace_back(l, t); });
     EXPECT_TRUE(Base::checkInitialShapeAttributeKeysAndTypes(map.get(), {}, true));
-    EXPECT_TRUE(Base::checkInitialShapeAttributeKeysAndTypes(map.get(), {{L"floors", mdr::Attributable::PT_INT}}, true));
+    EXPECT_TRUE(
+        Base::checkInitialShapeAttributeKeysAndTypes(map.get(), {{L"floors", mdr::Attributable::PT_INT}}, true));
     EXPECT_FALSE(
         Base::checkInitialShapeAttributeKeysAndTypes(map.get(), {{L"height", mdr::Attributable::PT_FLOAT}}, true));
     EXPECT_FALSE(

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -122,7 +122,8 @@ TEST_F(OptionsValidator, NumbersAreKeptInTheirRanges) {
         validate(c.in);
         EXPECT_DOUBLE_EQ(validated->getFloat(c.key), c.out);
     }
-    for (auto const& c : std::vector<std::pair<std::optional<int>, int>>{{3, 4}, {17, 16}, {std::nullopt, 11}, {9, 9}}) {
+    for (auto const& c :
+         std::vector<std::pair<std::optional<int>, int>>{{3, 4}, {17, 16}, {std::nullopt, 11}, {9, 9}}) {
         Options o;
         if (c.first)
             o[L"maxAtlasDim"] = *c.first;
@@ -147,18 +148,21 @@ TEST_F(OptionsValidator, EmbeddingTurnsCollectionAndAtlasesOff) {
 }
 
 TEST_F(OptionsValidator, StatesFollowTheOtherOptions) {
-    validate({{L"includeMaterials", false}, {L"vertexNormals", std::wstring(L"NONE")}, {L"mergeVertices", false},
-              {L"textureCoordinates", std::wstring(L"NONE")}, {L"triangulateMeshes", true}});
-    for (auto key : {L"collectTextures", L"createTextureAtlases", L"maxAtlasDim", L"atlasAddWrapBorder",
-                     L"mergeNormals", L"normalPrecision", L"vertexPrecision", L"mergeTexcoords",
-                     L"texcoordPrecision", L"facesWithHoles"})
+    validate({{L"includeMaterials", false},
+              {L"vertexNormals", std::wstring(L"NONE")},
+              {L"mergeVertices", false},
+              {L"textureCoordinates", std::wstring(L"NONE")},
+              {L"triangulateMeshes", true}});
+    for (auto key :
+         {L"collectTextures", L"createTextureAtlases", L"maxAtlasDim", L"atlasAddWrapBorder", L"mergeNormals",
+          L"normalPrecision", L"vertexPrecision", L"mergeTexcoords", L"texcoordPrecision", L"facesWithHoles"})
         EXPECT_TRUE(notApplicable(key));
     EXPECT_FALSE(notApplicable(L"embedTextures"));
 
     validate({});
-    for (auto key : {L"memoryBudget", L"mergeNormals", L"mergeTexcoords", L"vertexPrecision", L"normalPrecision",
-                     L"texcoordPrecision", L"collectTextures", L"createTextureAtlases", L"embedTextures",
-                     L"facesWithHoles"})
+    for (auto key :
+         {L"memoryBudget", L"mergeNormals", L"mergeTexcoords", L"vertexPrecision", L"normalPrecision",
+          L"texcoordPrecision", L"collectTextures", L"createTextureAtlases", L"embedTextures", L"facesWithHoles"})
         EXPECT_FALSE(notApplicable(key));
     // Atlases are off by default, so their settings do not apply.
     EXPECT_TRUE(notApplicable(L"maxAtlasDim"));

@@ -6,9 +6,9 @@
 #include "mdrx/Annotations.h"
 #include "mdrx/Decoder.h"
 #include "mdrx/ExtensionManager.h"
-#include "mdrx/StatusException.h"
 #include "mdrx/HostHooks.h"
 #include "mdrx/MDRUtils.h"
+#include "mdrx/StatusException.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,8 @@ TEST_F(Registration, AddsTheFourFactoriesInOrderWithTheirIdentities) {
     std::vector<Expected> const table = {
         {ADAPTOR, L"Adaptor for FBX embedded images", L"Creates a Stream for FBX embedded data.", mdr::CT_UNDEFINED,
          mdrx::Extension::ET_STREAM_ADAPTOR},
-        {DECODER, L"Autodesk FBX Decoder", L"Decodes geometry in the Autodesk Filmbox (FBX) format.",
-         mdr::CT_GEOMETRY, mdrx::Extension::ET_DECODER},
+        {DECODER, L"Autodesk FBX Decoder", L"Decodes geometry in the Autodesk Filmbox (FBX) format.", mdr::CT_GEOMETRY,
+         mdrx::Extension::ET_DECODER},
         {ENCODER, L"Autodesk FBX", L"Encodes geometry into the Autodesk Filmbox (FBX) format.", mdr::CT_GEOMETRY,
          mdrx::Extension::ET_ENCODER},
         {PROVIDER, L"ResolveMapProvider for FBX embedded images", L"Resolves URIs for FBX embedded data.",
@@ -114,8 +114,7 @@ TEST_F(Registration, FailureWhileBuildingEncoderInformationKeepsEarlierFactories
     auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, mdr::LOG_ERROR);
-    EXPECT_EQ(lines[0].second.rfind("caught exception during FBX extension registration: ", 0), 0u)
-        << lines[0].second;
+    EXPECT_EQ(lines[0].second.rfind("caught exception during FBX extension registration: ", 0), 0u) << lines[0].second;
 
     // The next registration builds the encoder factory afresh.
     std::vector<mdrx::ExtensionFactory*> first = added;
@@ -233,37 +232,53 @@ TEST_F(EncoderInformation, DefaultOptionMap) {
     ASSERT_NE(d, nullptr);
     size_t n = 0;
     wchar_t const* const* keys = d->getKeys(&n);
-    std::vector<std::wstring> const expectedKeys = {
-        L"errorFallback", L"applicationName", L"applicationVersion", L"applicationString", L"applicationVendor",
-        L"author", L"outputPath", L"tempPath", L"baseName", L"fileGranularity", L"memoryBudget",
-        L"createShapeGroups", L"meshGranularity", L"includeMaterials", L"collectTextures", L"createTextureAtlases",
-        L"maxAtlasDim", L"atlasAddWrapBorder", L"vertexNormals", L"normalsIndexing", L"textureCoordinates",
-        L"localOffset", L"globalOffset", L"fileType", L"embedTextures", L"shapeNameDelimiter", L"existingFiles",
-        L"writeLog", L"vertexPrecision", L"normalPrecision", L"texcoordPrecision", L"mergeVertices",
-        L"mergeNormals", L"mergeTexcoords", L"triangulateMeshes", L"facesWithHoles"};
+    std::vector<std::wstring> const expectedKeys = {L"errorFallback",      L"applicationName",
+                                                    L"applicationVersion", L"applicationString",
+                                                    L"applicationVendor",  L"author",
+                                                    L"outputPath",         L"tempPath",
+                                                    L"baseName",           L"fileGranularity",
+                                                    L"memoryBudget",       L"createShapeGroups",
+                                                    L"meshGranularity",    L"includeMaterials",
+                                                    L"collectTextures",    L"createTextureAtlases",
+                                                    L"maxAtlasDim",        L"atlasAddWrapBorder",
+                                                    L"vertexNormals",      L"normalsIndexing",
+                                                    L"textureCoordinates", L"localOffset",
+                                                    L"globalOffset",       L"fileType",
+                                                    L"embedTextures",      L"shapeNameDelimiter",
+                                                    L"existingFiles",      L"writeLog",
+                                                    L"vertexPrecision",    L"normalPrecision",
+                                                    L"texcoordPrecision",  L"mergeVertices",
+                                                    L"mergeNormals",       L"mergeTexcoords",
+                                                    L"triangulateMeshes",  L"facesWithHoles"};
     ASSERT_EQ(n, expectedKeys.size());
     for (size_t i = 0; i < n; ++i)
         EXPECT_EQ(std::wstring(keys[i]), expectedKeys[i]);
 
-    std::map<std::wstring, std::wstring> const strings = {
-        {L"fileGranularity", L"MEMORY_BUDGET"}, {L"meshGranularity", L"INSTANCED"},
-        {L"vertexNormals", L"SET_MISSING"},     {L"normalsIndexing", L"INDEXED"},
-        {L"textureCoordinates", L"ALL"},        {L"localOffset", L"NONE"},
-        {L"fileType", L"BINARY"},               {L"existingFiles", L"OVERWRITE"},
-        {L"facesWithHoles", L"TRIANGULATE_FACES_WITH_HOLES"},
-        {L"baseName", L"base_name"},            {L"shapeNameDelimiter", L"_"},
-        {L"outputPath", L""},                   {L"author", L""}};
+    std::map<std::wstring, std::wstring> const strings = {{L"fileGranularity", L"MEMORY_BUDGET"},
+                                                          {L"meshGranularity", L"INSTANCED"},
+                                                          {L"vertexNormals", L"SET_MISSING"},
+                                                          {L"normalsIndexing", L"INDEXED"},
+                                                          {L"textureCoordinates", L"ALL"},
+                                                          {L"localOffset", L"NONE"},
+                                                          {L"fileType", L"BINARY"},
+                                                          {L"existingFiles", L"OVERWRITE"},
+                                                          {L"facesWithHoles", L"TRIANGULATE_FACES_WITH_HOLES"},
+                                                          {L"baseName", L"base_name"},
+                                                          {L"shapeNameDelimiter", L"_"},
+                                                          {L"outputPath", L""},
+                                                          {L"author", L""}};
     for (auto const& s : strings) {
         mdr::Status st = mdr::STATUS_UNSPECIFIED_ERROR;
         wchar_t const* v = d->getString(s.first.c_str(), &st);
         ASSERT_EQ(st, mdr::STATUS_OK) << std::string(s.first.begin(), s.first.end());
         EXPECT_EQ(std::wstring(v), s.second);
     }
-    std::map<std::wstring, bool> const bools = {
-        {L"errorFallback", true},  {L"createShapeGroups", false}, {L"includeMaterials", true},
-        {L"collectTextures", true}, {L"createTextureAtlases", false}, {L"atlasAddWrapBorder", true},
-        {L"embedTextures", false}, {L"writeLog", false},          {L"mergeVertices", true},
-        {L"mergeNormals", true},   {L"mergeTexcoords", true},     {L"triangulateMeshes", false}};
+    std::map<std::wstring, bool> const bools = {{L"errorFallback", true},         {L"createShapeGroups", false},
+                                                {L"includeMaterials", true},      {L"collectTextures", true},
+                                                {L"createTextureAtlases", false}, {L"atlasAddWrapBorder", true},
+                                                {L"embedTextures", false},        {L"writeLog", false},
+                                                {L"mergeVertices", true},         {L"mergeNormals", true},
+                                                {L"mergeTexcoords", true},        {L"triangulateMeshes", false}};
     for (auto const& b : bools) {
         mdr::Status st = mdr::STATUS_UNSPECIFIED_ERROR;
         EXPECT_EQ(d->getBool(b.first.c_str(), &st), b.second);
@@ -303,18 +318,18 @@ TEST_F(EncoderInformation, Annotations) {
         ASSERT_EQ(group->arguments.size(), 2u);
         EXPECT_NE(group->arguments[0].s, L"Layer Settings");
         // The group's order is its id in the group enumeration.
-        static std::map<std::wstring, double> const ids = {
-            {L"General Settings", 0}, {L"Granularity Settings", 1}, {L"Geometry Settings", 2},
-            {L"Material Settings", 3}, {L"Texture Settings", 4}, {L"Advanced Settings", 5}};
+        static std::map<std::wstring, double> const ids = {{L"General Settings", 0},  {L"Granularity Settings", 1},
+                                                           {L"Geometry Settings", 2}, {L"Material Settings", 3},
+                                                           {L"Texture Settings", 4},  {L"Advanced Settings", 5}};
         ASSERT_EQ(ids.count(group->arguments[0].s), 1u);
         EXPECT_EQ(group->arguments[1].f, ids.at(group->arguments[0].s));
     }
-    for (auto const& name : {mdrx::Annotations::LABEL, mdrx::Annotations::DESCRIPTION, mdrx::Annotations::ORDER,
-                             mdrx::Annotations::GROUP})
+    for (auto const& name :
+         {mdrx::Annotations::LABEL, mdrx::Annotations::DESCRIPTION, mdrx::Annotations::ORDER, mdrx::Annotations::GROUP})
         EXPECT_EQ(counts[name], 36);
     EXPECT_EQ(enumerated.size(), 9u);
-    EXPECT_EQ(ranged, (std::set<std::wstring>{L"maxAtlasDim", L"vertexPrecision", L"normalPrecision",
-                                              L"texcoordPrecision"}));
+    EXPECT_EQ(ranged,
+              (std::set<std::wstring>{L"maxAtlasDim", L"vertexPrecision", L"normalPrecision", L"texcoordPrecision"}));
     EXPECT_EQ(points, (std::set<std::wstring>{L"globalOffset"}));
     EXPECT_EQ(hidden, (std::set<std::wstring>{L"errorFallback", L"applicationName", L"applicationVersion",
                                               L"applicationString", L"applicationVendor", L"author"}));
@@ -325,9 +340,11 @@ TEST_F(EncoderInformation, Annotations) {
               L"Embeds the textures inside the binary FBX file.");
     EXPECT_EQ(option(L"includeMaterials").find(mdrx::Annotations::GROUP)->arguments[0].s, L"Material Settings");
     EXPECT_EQ(option(L"memoryBudget").find(mdrx::Annotations::LABEL)->arguments[0].s, L"Memory Budget (MBytes)");
-    std::map<std::wstring, double> const orders = {
-        {L"errorFallback", 1020}, {L"author", 0.11}, {L"writeLog", 7005}, {L"outputPath", 0.201},
-        {L"facesWithHoles", 9080}};
+    std::map<std::wstring, double> const orders = {{L"errorFallback", 1020},
+                                                   {L"author", 0.11},
+                                                   {L"writeLog", 7005},
+                                                   {L"outputPath", 0.201},
+                                                   {L"facesWithHoles", 9080}};
     for (auto const& o : orders)
         EXPECT_EQ(option(o.first).find(mdrx::Annotations::ORDER)->arguments[0].f, o.second);
     auto const* range = option(L"maxAtlasDim").find(mdrx::Annotations::RANGE);

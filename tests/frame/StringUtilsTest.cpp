@@ -17,11 +17,11 @@ TEST(StringUtils, Utf16ToUtf8SkipsMalformedUnits) {
         std::string out;
     };
     std::vector<Case> const cases = {
-        {units({0x41, 0xD83D, 0x42}), "A"},          // the high surrogate takes the B with it
+        {units({0x41, 0xD83D, 0x42}), "A"},            // the high surrogate takes the B with it
         {units({0xD83D, 0xDE00}), "\xF0\x9F\x98\x80"}, // a pair becomes one code point
-        {units({0xDE00}), ""},                        // lone low surrogate
-        {units({0x41, 0xD83D}), "A"},                 // trailing high surrogate
-        {units({0x1F600}), "\xEF\x98\x80"},           // only the low 16 bits count
+        {units({0xDE00}), ""},                         // lone low surrogate
+        {units({0x41, 0xD83D}), "A"},                  // trailing high surrogate
+        {units({0x1F600}), "\xEF\x98\x80"},            // only the low 16 bits count
         {L"", ""},
         {units({0xE9, 0x20AC}), "\xC3\xA9\xE2\x82\xAC"},
     };
@@ -35,11 +35,13 @@ TEST(StringUtils, Utf8ToUtf16SkipsMalformedSequences) {
         std::wstring out;
     };
     std::vector<Case> const cases = {
-        {"\xC3\x41", L""},       // lead byte with a wrong continuation: both dropped
-        {"\xC0\x80", L""},       // bytes that cannot begin a sequence
-        {"\xE2\x82", L""},       // cut off by the end
+        {"\xC3\x41", L""}, // lead byte with a wrong continuation: both dropped
+        {"\xC0\x80", L""}, // bytes that cannot begin a sequence
+        {"\xE2\x82", L""}, // cut off by the end
         {"\xF0\x9F\x98\x80", units({0xD83D, 0xDE00})},
-        {"\xFF" "ab", L"ab"},
+        {"\xFF"
+         "ab",
+         L"ab"},
         {"", L""},
     };
     for (auto const& c : cases)

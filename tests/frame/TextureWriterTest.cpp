@@ -108,8 +108,7 @@ protected:
     std::wstring write(std::shared_ptr<mdrx::Texture> const& t, std::wstring const& prefix = L"base_name",
                        int openMode = 0, common::TextureWriter::Format format = common::TextureWriter::Format::AUTO) {
         return common::TextureWriter::writeTexture(t, nullptr, preparator, ns, prefix,
-                                                   static_cast<mdr::SimpleOutputCallbacks::OpenMode>(openMode),
-                                                   format);
+                                                   static_cast<mdr::SimpleOutputCallbacks::OpenMode>(openMode), format);
     }
 
     std::vector<std::unique_ptr<RecordingFactory>> factories;

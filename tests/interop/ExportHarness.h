@@ -10,8 +10,8 @@
 #include "mdrx/Geometry.h"
 #include "mdrx/InitialShape.h"
 #include "mdrx/Log.h"
-#include "mdrx/MaterialBuilder.h"
 #include "mdrx/MDRUtils.h"
+#include "mdrx/MaterialBuilder.h"
 #include "mdrx/MeshBuilder.h"
 #include "mdrx/Shape.h"
 
@@ -82,8 +82,7 @@ inline std::shared_ptr<mdrx::Mesh> wallWithWindow(std::wstring const& name) {
 
 inline std::shared_ptr<mdrx::Texture> memoryTexture(std::wstring const& name, uint8_t shade) {
     std::vector<uint8_t> pixels(4 * 4 * 3, shade);
-    return std::make_shared<mdrx::Texture>(mdrx::URI::create(L"memory:/" + name), 4, 4, mdrx::Texture::PF_RGB8,
-                                           pixels);
+    return std::make_shared<mdrx::Texture>(mdrx::URI::create(L"memory:/" + name), 4, 4, mdrx::Texture::PF_RGB8, pixels);
 }
 
 inline std::shared_ptr<mdrx::Material> material(std::wstring const& name, std::vector<double> diffuse,
@@ -137,7 +136,7 @@ public:
         mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> attrs(mdr::AttributeMapBuilder::create());
         attrs->setString(L"name", name.c_str());
         auto own = std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/own/" + name),
-                                                     std::vector<std::shared_ptr<mdrx::Mesh>>{box(name, 1, 1, 1)});
+                                                    std::vector<std::shared_ptr<mdrx::Mesh>>{box(name, 1, 1, 1)});
         auto shape = std::make_shared<mdrx::InitialShape>(name, attrs->createAttributeMap(), own);
         return context.addInitialShape(shape, [leaves, fails]() {
             mdrx::GenerateContext::Generation g;

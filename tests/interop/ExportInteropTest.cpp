@@ -28,12 +28,13 @@ protected:
     void addLot(ExportRun& run, std::wstring const& name, double x) {
         auto wall = material(L"wall", {0.8, 0.7, 0.6}, {memoryTexture(L"brick.png", 200)});
         auto leaf = material(L"leaf", {0.1, 0.6, 0.1});
-        auto building = std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/gen/" + name),
-                                                         std::vector<std::shared_ptr<mdrx::Mesh>>{box(L"building", 10, 20, 10)});
+        auto building =
+            std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/gen/" + name),
+                                             std::vector<std::shared_ptr<mdrx::Mesh>>{box(L"building", 10, 20, 10)});
         auto tree = run.asset(L"file:/assets/tree.obj", {box(L"trunk", 1, 4, 1)});
-        run.addStartShape(name, {std::make_shared<mdrx::Shape>(name + L"_building", 1, run.context.getInitialShapeCount(),
-                                                               building, std::vector<std::shared_ptr<mdrx::Material>>{wall},
-                                                               translation(x, 10, 0)),
+        run.addStartShape(name, {std::make_shared<mdrx::Shape>(
+                                     name + L"_building", 1, run.context.getInitialShapeCount(), building,
+                                     std::vector<std::shared_ptr<mdrx::Material>>{wall}, translation(x, 10, 0)),
                                  std::make_shared<mdrx::Shape>(L"tree", 2, run.context.getInitialShapeCount(), tree,
                                                                std::vector<std::shared_ptr<mdrx::Material>>{leaf},
                                                                translation(x + 20, 0, 0)),
@@ -211,8 +212,8 @@ TEST_F(Export, FacesWithHoles) {
                           Case{L"CONVERT_HOLES_TO_FACES", false, 4, 4}, Case{L"PASS", true, 3, 3}}) {
         SCOPED_TRACE(std::string(c.facesWithHoles.begin(), c.facesWithHoles.end()));
         ExportRun run;
-        auto geometry = std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/wall"),
-                                                         std::vector<std::shared_ptr<mdrx::Mesh>>{wallWithWindow(L"wall")});
+        auto geometry = std::make_shared<mdrx::Geometry>(
+            mdrx::URI::create(L"memory:/wall"), std::vector<std::shared_ptr<mdrx::Mesh>>{wallWithWindow(L"wall")});
         run.addStartShape(L"facade", {std::make_shared<mdrx::Shape>(L"facade", 1, 0, geometry,
                                                                     std::vector<std::shared_ptr<mdrx::Material>>{
                                                                         material(L"stone", {0.5, 0.5, 0.5})})});
