@@ -12,12 +12,24 @@ std::string number(double v) {
     return s.str();
 }
 
+namespace {
+// An array shows its first entries; a long one says how many it holds (the report has them all).
+template <typename T, typename F> std::string arrayText(T const* v, size_t n, F item) {
+    size_t const shown = n > 12 ? 10 : n;
+    std::string out;
+    for (size_t i = 0; i < shown; ++i)
+        out += (i ? ", " : "") + item(v[i]);
+    if (shown < n)
+        out += ", ... (" + std::to_string(n) + " in all)";
+    return "[" + out + "]";
+}
+} // namespace
+
 std::string valueText(mdr::AttributeMap const* map, std::wstring const& key) {
     if (map == nullptr || !map->hasKey(key.c_str()))
         return "(none)";
     wchar_t const* k = key.c_str();
     size_t n = 0;
-    std::string out;
     switch (map->getType(k)) {
     case mdr::Attributable::PT_BOOL:
         return map->getBool(k) ? "true" : "false";
@@ -29,27 +41,19 @@ std::string valueText(mdr::AttributeMap const* map, std::wstring const& key) {
         return "\"" + narrow(map->getString(k)) + "\"";
     case mdr::Attributable::PT_FLOAT_ARRAY: {
         double const* v = map->getFloatArray(k, &n);
-        for (size_t i = 0; i < n; ++i)
-            out += (i ? ", " : "") + number(v[i]);
-        return "[" + out + "]";
+        return arrayText(v, n, [](double x) { return number(x); });
     }
     case mdr::Attributable::PT_INT_ARRAY: {
         int32_t const* v = map->getIntArray(k, &n);
-        for (size_t i = 0; i < n; ++i)
-            out += (i ? ", " : "") + std::to_string(v[i]);
-        return "[" + out + "]";
+        return arrayText(v, n, [](int32_t x) { return std::to_string(x); });
     }
     case mdr::Attributable::PT_BOOL_ARRAY: {
         bool const* v = map->getBoolArray(k, &n);
-        for (size_t i = 0; i < n; ++i)
-            out += std::string(i ? ", " : "") + (v[i] ? "true" : "false");
-        return "[" + out + "]";
+        return arrayText(v, n, [](bool x) { return std::string(x ? "true" : "false"); });
     }
     case mdr::Attributable::PT_STRING_ARRAY: {
         wchar_t const* const* v = map->getStringArray(k, &n);
-        for (size_t i = 0; i < n; ++i)
-            out += (i ? ", \"" : "\"") + narrow(v[i]) + "\"";
-        return "[" + out + "]";
+        return arrayText(v, n, [](wchar_t const* x) { return "\"" + narrow(x) + "\""; });
     }
     default:
         return "(unknown type)";
