@@ -2,9 +2,11 @@
 #pragma once
 
 #include <fbxsdk/core/FbxArray.h>
+#include <fbxsdk/core/FbxCallback.h>
 #include <fbxsdk/core/FbxClassId.h>
 #include <fbxsdk/core/FbxCriteria.h>
 #include <fbxsdk/core/FbxDataType.h>
+#include <fbxsdk/core/FbxDistance.h>
 #include <fbxsdk/core/FbxFile.h>
 #include <fbxsdk/core/FbxManager.h>
 #include <fbxsdk/core/FbxObject.h>
@@ -19,9 +21,12 @@
 #include <fbxsdk/core/math/FbxAMatrix.h>
 #include <fbxsdk/core/math/FbxVector2.h>
 #include <fbxsdk/core/math/FbxVector4.h>
+#include <fbxsdk/fileio/FbxEmbeddedFileCallback.h>
 #include <fbxsdk/fileio/FbxExporter.h>
+#include <fbxsdk/fileio/FbxIO.h>
 #include <fbxsdk/fileio/FbxIOPluginRegistry.h>
 #include <fbxsdk/fileio/FbxIOSettings.h>
+#include <fbxsdk/fileio/FbxImporter.h>
 #include <fbxsdk/scene/FbxAxisSystem.h>
 #include <fbxsdk/scene/FbxCollection.h>
 #include <fbxsdk/scene/FbxDocument.h>
@@ -32,14 +37,20 @@
 #include <fbxsdk/scene/FbxVideo.h>
 #include <fbxsdk/scene/animation/FbxAnimLayer.h>
 #include <fbxsdk/scene/animation/FbxAnimStack.h>
+#include <fbxsdk/scene/geometry/FbxCamera.h>
+#include <fbxsdk/scene/geometry/FbxGenericNodeAttribute.h>
 #include <fbxsdk/scene/geometry/FbxGeometryBase.h>
+#include <fbxsdk/scene/geometry/FbxLODGroup.h>
 #include <fbxsdk/scene/geometry/FbxLayer.h>
 #include <fbxsdk/scene/geometry/FbxLayerContainer.h>
 #include <fbxsdk/scene/geometry/FbxLayerElement.h>
 #include <fbxsdk/scene/geometry/FbxLayerElementArray.h>
+#include <fbxsdk/scene/geometry/FbxLight.h>
 #include <fbxsdk/scene/geometry/FbxMesh.h>
 #include <fbxsdk/scene/geometry/FbxNode.h>
 #include <fbxsdk/scene/geometry/FbxNodeAttribute.h>
+#include <fbxsdk/scene/geometry/FbxNull.h>
+#include <fbxsdk/scene/geometry/FbxSkeleton.h>
 #include <fbxsdk/scene/shading/FbxFileTexture.h>
 #include <fbxsdk/scene/shading/FbxLayeredTexture.h>
 #include <fbxsdk/scene/shading/FbxSurfaceLambert.h>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace fbxsdk {
 namespace detail {
@@ -140,6 +141,17 @@ bool NamesEqual(const std::string& a, const char* b, size_t bLength, bool caseSe
     return true;
 }
 
+// A real as an integer without overflow: rounded toward zero and clamped; NaN is 0.
+long long ToInteger(double d) {
+    if (!(d == d))
+        return 0;
+    if (d >= 9.2233720368547758e18)
+        return std::numeric_limits<long long>::max();
+    if (d <= -9.2233720368547758e18)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(d);
+}
+
 // Reads a value of kind `type` at `p` into the node's storage; false when it does not convert.
 bool StoreValue(PropertyNode& n, const void* p, EFbxType type) {
     const StorageKind target = StorageOf(n.type.GetType());
@@ -208,7 +220,7 @@ bool StoreValue(PropertyNode& n, const void* p, EFbxType type) {
         if (n.type.GetType() == eFbxBool)
             n.value.l = (isReal ? d != 0.0 : l != 0) ? 1 : 0;
         else
-            n.value.l = isReal ? static_cast<long long>(d) : l;
+            n.value.l = isReal ? ToInteger(d) : l;
     } else {
         n.value.d[0] = isReal ? d : static_cast<double>(l);
     }
@@ -236,7 +248,7 @@ bool LoadValue(const PropertyNode& n, void* p, EFbxType type) {
     if (target == StorageKind::None || source == StorageKind::None)
         return false;
     const bool isReal = source == StorageKind::Real;
-    const long long l = isReal ? static_cast<long long>(n.value.d[0]) : n.value.l;
+    const long long l = isReal ? ToInteger(n.value.d[0]) : n.value.l;
     const double d = isReal ? n.value.d[0] : static_cast<double>(n.value.l);
     switch (type) {
     case eFbxChar:

@@ -9,6 +9,8 @@ FbxIOPluginRegistry::FbxIOPluginRegistry() {
     // The order gives the ids: FBXSDK_WRITER_FBX_BINARY, FBXSDK_WRITER_FBX_ASCII.
     mWriters.push_back({"FBX binary (*.fbx)", "fbx"});
     mWriters.push_back({"FBX ascii (*.fbx)", "fbx"});
+    // One reader for both encodings: FbxImporter tells them apart by the file's first bytes.
+    mReaders.push_back({FBXSDK_READER_FBX_DESCRIPTION, "fbx"});
 }
 
 namespace {

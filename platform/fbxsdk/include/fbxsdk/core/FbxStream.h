@@ -23,7 +23,10 @@ public:
     virtual bool Flush() = 0;
     virtual size_t Write(const void* data, FbxUInt64 size) = 0;
     virtual size_t Read(void* buffer, FbxUInt64 size) const = 0;
-    virtual char* ReadString(char* buffer, int maxSize, bool stopAtFirstWhiteSpace = false) = 0;
+    // Reads a line (up to and with its '\n'), or a word with stopAtFirstWhiteSpace, of at most
+    // maxSize - 1 bytes into `buffer` and ends it with a NUL; null when nothing could be read. The
+    // default reads through Read; streams may do better.
+    virtual char* ReadString(char* buffer, int maxSize, bool stopAtFirstWhiteSpace = false);
     virtual int GetReaderID() const = 0;
     virtual int GetWriterID() const = 0;
     virtual void Seek(const FbxInt64& offset, const FbxFile::ESeekPos& seekPos) = 0;

@@ -6,7 +6,7 @@
 
 namespace fbxsdk {
 
-// The file formats the manager can write (and read), each known by an id and a description.
+// The file formats the manager can write and read, each known by an id and a description.
 class FbxIOPluginRegistry {
 public:
     FbxIOPluginRegistry();
@@ -34,6 +34,9 @@ private:
     std::vector<Format> mWriters;
     std::vector<Format> mReaders;
 };
+
+// The description of the FBX reader (binary and text, detected from the file).
+#define FBXSDK_READER_FBX_DESCRIPTION "FBX (*.fbx)"
 
 // Writer ids of the two FBX writers.
 constexpr int FBXSDK_WRITER_FBX_BINARY = 0;

@@ -31,4 +31,8 @@ protected:
 #define EXP_FBX_GLOBAL_SETTINGS "Export|AdvOptGrp|Fbx|Global_Settings"
 #define EXP_ASCIIFBX "Export|AdvOptGrp|Fbx|AsciiFbx"
 
+// Paths of the import options the reader acts on (Gobo has nothing to act on).
+#define IMP_FBX_ANIMATION "Import|AdvOptGrp|FileFormat|Fbx|Animation"
+#define IMP_FBX_GOBO "Import|AdvOptGrp|FileFormat|Fbx|Gobo"
+
 } // namespace fbxsdk

@@ -2,6 +2,8 @@
 
 namespace fbxsdk {
 
+class FbxScene;
+
 // Orientation of a scene: which axis points up, which one (of the two left) points towards the
 // viewer ("front", chosen by parity), and the handedness that fixes the third.
 class FbxAxisSystem {
@@ -41,6 +43,16 @@ public:
                mCoord == o.mCoord;
     }
     bool operator!=(const FbxAxisSystem& o) const { return !(*this == o); }
+
+    // Brings the scene from its axis system (its global settings) to this one. The change of
+    // axes M (a rotation, or a mirror when the handedness differs) is applied to every node's
+    // local transform as M * L * M^-1 (translations, offsets and pivots turned, rotations
+    // re-expressed in each node's rotation order, scalings permuted) and to the geometry:
+    // control points, normals, binormals and tangents are turned; for a mirror each polygon's
+    // corners (and its per-corner data) are reversed so faces keep facing out. Attributes
+    // without geometry (cameras, lights, ...) keep their local axes: their geometric transform
+    // takes M. The scene's axis system becomes this one.
+    void ConvertScene(FbxScene* scene) const;
 
     static const FbxAxisSystem OpenGL;
     static const FbxAxisSystem MayaYUp;

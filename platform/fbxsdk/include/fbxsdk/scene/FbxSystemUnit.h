@@ -2,6 +2,8 @@
 
 namespace fbxsdk {
 
+class FbxScene;
+
 // A unit of length, given as centimetres per unit (times a multiplier).
 class FbxSystemUnit {
 public:
@@ -18,6 +20,21 @@ public:
         return mScaleFactor == o.mScaleFactor && mMultiplier == o.mMultiplier;
     }
     bool operator!=(const FbxSystemUnit& o) const { return !(*this == o); }
+
+    // What ConvertScene scales besides node transforms and geometry.
+    struct ConversionOptions {
+        bool mConvertCameraClipPlanes = true; // FbxCamera NearPlane and FarPlane
+        bool mConvertLightDecay = true;       // FbxLight DecayStart
+    };
+    static const ConversionOptions DefaultConversionOptions;
+
+    // Brings the scene from its unit (its global settings' UnitScaleFactor) to this one: every
+    // length is scaled (node translations, rotation and scaling offsets and pivots, geometric
+    // translations, control points and, as the options say, camera clip planes and light decay
+    // distances); rotations and scalings stay. Global transforms of nodes and geometry thus
+    // describe the same scene in the new unit, whatever the nodes' inherit types. The scene's
+    // unit becomes this one.
+    void ConvertScene(FbxScene* scene, const ConversionOptions& options = DefaultConversionOptions) const;
 
     static const FbxSystemUnit mm;
     static const FbxSystemUnit dm;

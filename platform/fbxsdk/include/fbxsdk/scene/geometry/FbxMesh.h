@@ -11,6 +11,7 @@ class FbxMesh : public FbxGeometryBase {
     FBXSDK_OBJECT_DECLARE(FbxMesh, FbxGeometryBase)
 public:
     EType GetAttributeType() const override { return eMesh; }
+    const char* GetTypeName() const override { return "Mesh"; }
 
     // Starts a polygon. A material index >= 0 is recorded in layer 0's material element when it is
     // mapped by polygon; texture and group indices are accepted and not recorded.
@@ -32,6 +33,19 @@ public:
     // All corners, polygon after polygon.
     const int* GetPolygonVertices() const { return mPolygonVertices.data(); }
     int* GetPolygonVertices() { return mPolygonVertices.data(); }
+
+    // Whether polygon p is a hole: the value the first hole element gives it (false without one,
+    // or for p out of range).
+    bool GetPolyHoleInfo(int polygon) const;
+    // The normal of corner `position` of polygon p from the first normal element, whatever its
+    // mapping and reference modes; false (normal unchanged) when there is none.
+    bool GetPolygonVertexNormal(int polygon, int position, FbxVector4& normal) const;
+    // The UV of the corner from the UV set of that name. `unmapped` is set when the element's
+    // index for the corner is negative (the corner has no UV); false when there is no such set or
+    // the corner is out of range.
+    bool GetPolygonVertexUV(int polygon, int position, const char* uvSetName, FbxVector2& uv, bool& unmapped) const;
+    // Number of layers that hold UVs.
+    int GetUVLayerCount() const;
 
     // Reserves room for polygons and corners ahead of BeginPolygon/AddPolygon.
     void ReservePolygonCount(int polygons);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <fbxsdk/core/FbxObject.h>
+#include <fbxsdk/core/FbxTime.h>
+#include <fbxsdk/core/math/FbxAMatrix.h>
 #include <fbxsdk/core/math/FbxVector4.h>
 
 namespace fbxsdk {
@@ -38,6 +40,9 @@ public:
     FbxNodeAttribute* GetNodeAttributeByIndex(int index) const;
     int GetDefaultNodeAttributeIndex() const;
     FbxMesh* GetMesh() const;
+    // The type name of the default attribute ("Mesh", "Null", "Camera", "LodGroup", ...); "Null"
+    // for a node without attribute.
+    const char* GetTypeName() const;
 
     // Materials, in slot order. AddMaterial answers the slot or -1 (null, or already there).
     int AddMaterial(FbxSurfaceMaterial* material);
@@ -50,6 +55,17 @@ public:
     EShadingMode GetShadingMode() const { return mShadingMode; }
     void SetVisibility(bool visible) { Visibility.Set(visible ? 1.0 : 0.0); }
     bool GetVisibility() const { return Visibility.Get() > 0.0; }
+
+    // The node's transforms from its properties. Scenes hold no animation, so `time` does not
+    // change the result, and both pivot sets are the node's one set of pivots. The local transform
+    // is T * Roff * Rp * Rpre * R * Rpost^-1 * Rp^-1 * Soff * Sp * S * Sp^-1 (pre- and
+    // post-rotation and the rotation order count only while RotationActive is set and
+    // RotationSpaceForLimitOnly is not); the global one composes it with the parent's by the
+    // node's InheritType. Neither includes the geometric transform.
+    FbxAMatrix EvaluateGlobalTransform(FbxTime time = FBXSDK_TIME_INFINITE, EPivotSet pivotSet = eSourcePivot,
+                                       bool applyTarget = false, bool forceEval = false) const;
+    FbxAMatrix EvaluateLocalTransform(FbxTime time = FBXSDK_TIME_INFINITE, EPivotSet pivotSet = eSourcePivot,
+                                      bool applyTarget = false, bool forceEval = false) const;
 
     FbxVector4 GetGeometricTranslation(EPivotSet set) const;
     FbxVector4 GetGeometricRotation(EPivotSet set) const;

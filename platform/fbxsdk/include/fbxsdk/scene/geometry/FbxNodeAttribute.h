@@ -37,6 +37,8 @@ public:
     };
 
     virtual EType GetAttributeType() const { return eUnknown; }
+    // The attribute's type as files name it ("Mesh", "Null", "LimbNode", "Camera", "LodGroup", ...).
+    virtual const char* GetTypeName() const { return "Unknown"; }
     // Number of nodes that carry the attribute, and node i of them.
     int GetNodeCount() const;
     FbxNode* GetNode(int index = 0) const;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ElementTree.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fbxsdk::reader {
+
+// The 27-byte header of a binary FBX file.
+struct BinaryHeader {
+    static constexpr size_t kSize = 27;
+    std::uint32_t version = 0;
+};
+
+// Whether the bytes begin with the binary signature "Kaydara FBX Binary  \0".
+bool HasBinarySignature(const char* data, size_t size);
+// Checks the header (signature, byte order, version 7100 to 7700). False with a reason otherwise.
+bool ReadBinaryHeader(const char* data, size_t size, BinaryHeader& header, std::string& error);
+
+// Builds the element tree of a binary FBX file from the bytes the tree holds. Every length and
+// offset is checked against the file and the enclosing record; children are bounded by their
+// record's end offset, so files that lack the null records closing child lists read as well.
+class BinaryParser {
+public:
+    explicit BinaryParser(ElementTree& tree) : mTree(tree) {}
+    bool Parse(std::string& error);
+
+private:
+    bool ParseList(std::uint64_t begin, std::uint64_t end, std::uint32_t parent, int depth, bool topLevel);
+    bool ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint32_t parent, int depth, std::uint64_t& next);
+    bool ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64_t count, std::uint32_t element);
+    std::uint64_t ReadField(std::uint64_t pos) const;
+    bool Fail(std::uint64_t offset, const std::string& what);
+
+    ElementTree& mTree;
+    const char* mData = nullptr;
+    std::uint64_t mSize = 0;
+    bool mLarge = false;
+    std::uint64_t mHeaderSize = 13;
+    std::string mError;
+};
+
+} // namespace fbxsdk::reader

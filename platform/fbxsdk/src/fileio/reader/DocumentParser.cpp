@@ -1,0 +1,50 @@
+#include "DocumentParser.h"
+
+#include "BinaryParser.h"
+#include "TextParser.h"
+
+namespace fbxsdk::reader {
+
+namespace {
+
+// Text FBX starts with a comment, a record name or a quoted name (after white space and a
+// UTF-8 byte order mark).
+bool LooksLikeText(const std::vector<char>& bytes) {
+    size_t pos = 0;
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+        pos = 3;
+    while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n'))
+        ++pos;
+    if (pos >= bytes.size())
+        return false;
+    const char c = bytes[pos];
+    return c == ';' || c == '"' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+bool ParseDocument(std::vector<char> bytes, DocumentFormat format, ElementTree& tree, std::string& error) {
+    if (format == DocumentFormat::Detect) {
+        if (HasBinarySignature(bytes.data(), bytes.size()))
+            format = DocumentFormat::Binary;
+        else if (LooksLikeText(bytes))
+            format = DocumentFormat::Text;
+        else {
+            error = bytes.empty() ? "the file is empty" : "not an FBX file (neither binary nor text FBX)";
+            return false;
+        }
+    }
+    if (format == DocumentFormat::Binary) {
+        tree.Reset(std::move(bytes), ElementTree::Format::Binary);
+        return BinaryParser(tree).Parse(error);
+    }
+    if (HasBinarySignature(bytes.data(), bytes.size())) {
+        error = "a binary FBX file was given where a text FBX file was expected";
+        return false;
+    }
+    tree.Reset(std::move(bytes), ElementTree::Format::Text);
+    return TextParser(tree).Parse(error);
+}
+
+} // namespace fbxsdk::reader

@@ -1,0 +1,229 @@
+#include "BinaryParser.h"
+#include "DocumentParser.h"
+#include "ElementTree.h"
+#include "EmbeddedFileExtractor.h"
+#include "InputSource.h"
+#include "ReaderLimits.h"
+
+#include <fbxsdk/core/FbxStream.h>
+#include <fbxsdk/fileio/FbxEmbeddedFileCallback.h>
+#include <fbxsdk/fileio/FbxIO.h>
+
+#include <string>
+#include <vector>
+
+namespace fbxsdk {
+
+using reader::Element;
+using reader::ElementTree;
+
+struct FbxIO::Impl {
+    // A scope (the top level or an opened record's children) and the record open in it.
+    struct Frame {
+        const Element* scope;
+        const Element* field;
+    };
+
+    reader::InputSource source;
+    std::vector<char> bytes;
+    ElementTree tree;
+    bool opened = false; // the header was accepted and the bytes read
+    bool parsed = false;
+    FbxStream* openedStream = nullptr;
+    std::vector<Frame> frames;
+    reader::ExtractedNames extractedNames;
+};
+
+FbxIO::FbxIO(BinaryType binaryType, FbxStatus& status) : mBinaryType(binaryType), mStatus(status) {}
+
+FbxIO::~FbxIO() {
+    ProjectClose();
+}
+
+bool FbxIO::Fail(FbxStatus::EStatusCode code, const std::string& message) {
+    mStatus.SetCode(code, message.c_str());
+    return false;
+}
+
+bool FbxIO::ProjectOpen(const char* name, FbxReader*, bool, bool openMainSection, FbxIOFileHeaderInfo* headerInfo) {
+    ProjectClose();
+    mStatus.Clear();
+    if (!name)
+        return Fail(FbxStatus::eInvalidParameter, "No file name was given");
+    mImpl = std::make_unique<Impl>();
+    std::string error;
+    if (!mImpl->source.OpenFile(name, error))
+        return Fail(FbxStatus::eFailure, error);
+    return Open(headerInfo, openMainSection);
+}
+
+bool FbxIO::ProjectOpen(FbxStream* stream, void* streamData, FbxReader*, bool, bool openMainSection,
+                        FbxIOFileHeaderInfo* headerInfo) {
+    ProjectClose();
+    mStatus.Clear();
+    if (!stream)
+        return Fail(FbxStatus::eInvalidParameter, "No stream was given");
+    mImpl = std::make_unique<Impl>();
+    if (stream->GetState() != FbxStream::eOpen) {
+        if (!stream->Open(streamData))
+            return Fail(FbxStatus::eFailure, "The stream could not be opened");
+        mImpl->openedStream = stream;
+    }
+    mImpl->source.OpenStream(*stream);
+    return Open(headerInfo, openMainSection);
+}
+
+bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
+    if (!mFbx7Support)
+        return Fail(FbxStatus::eInvalidFileVersion, "FBX 7 support is switched off, and only FBX 7 files are read");
+    std::string error;
+    std::vector<char>& bytes = mImpl->bytes;
+    if (!mImpl->source.Read(bytes, reader::BinaryHeader::kSize, error))
+        return Fail(FbxStatus::eFailure, error);
+    reader::BinaryHeader header;
+    if (!reader::ReadBinaryHeader(bytes.data(), bytes.size(), header, error)) {
+        if (!reader::HasBinarySignature(bytes.data(), bytes.size()) && !bytes.empty() && bytes[0] == ';')
+            error = "a text FBX file; the record reader reads binary files only";
+        return Fail(reader::HasBinarySignature(bytes.data(), bytes.size()) ? FbxStatus::eInvalidFileVersion
+                                                                           : FbxStatus::eInvalidFile,
+                    error);
+    }
+    if (headerInfo) {
+        headerInfo->mFileVersion = static_cast<int>(header.version);
+        headerInfo->mBinary = true;
+    }
+    const bool large = header.version >= reader::kLargeHeaderVersion;
+    if (large != (mBinaryType == BinaryLarge))
+        return Fail(FbxStatus::eInvalidFileVersion,
+                    "binary FBX version " + std::to_string(header.version) + " has " + (large ? "64" : "32") +
+                        "-bit record headers; this reader reads " + (large ? "32" : "64") + "-bit ones");
+    if (!mImpl->source.ReadToEnd(bytes, error))
+        return Fail(FbxStatus::eFailure, error);
+    mImpl->opened = true;
+    return !openMainSection || ProjectOpenMainSection();
+}
+
+bool FbxIO::ProjectClose() {
+    if (!mImpl)
+        return true;
+    bool ok = true;
+    if (mImpl->openedStream)
+        ok = mImpl->openedStream->Close();
+    mImpl.reset();
+    return ok;
+}
+
+bool FbxIO::ProjectOpenMainSection() {
+    if (!mImpl || !mImpl->opened)
+        return Fail(FbxStatus::eFailure, "No file is open");
+    if (!mImpl->parsed) {
+        std::string error;
+        if (!reader::ParseDocument(std::move(mImpl->bytes), reader::DocumentFormat::Binary, mImpl->tree, error)) {
+            mImpl->opened = false;
+            return Fail(FbxStatus::eInvalidFile, error);
+        }
+        mImpl->parsed = true;
+    }
+    mImpl->frames.assign(1, Impl::Frame{&mImpl->tree.Root(), nullptr});
+    return true;
+}
+
+bool FbxIO::FieldReadBegin(const char* name) {
+    return FieldReadBegin(name, 0);
+}
+
+bool FbxIO::FieldReadBegin(const char* name, int instance) {
+    if (!mImpl || mImpl->frames.empty() || !name)
+        return false;
+    Impl::Frame& frame = mImpl->frames.back();
+    const Element* field = mImpl->tree.FindChild(*frame.scope, name, instance);
+    if (!field)
+        return false;
+    frame.field = field;
+    return true;
+}
+
+void FbxIO::FieldReadEnd() {
+    if (mImpl && !mImpl->frames.empty())
+        mImpl->frames.back().field = nullptr;
+}
+
+bool FbxIO::FieldReadBlockBegin() {
+    if (!mImpl || mImpl->frames.empty())
+        return false;
+    const Element* field = mImpl->frames.back().field;
+    if (!field || !field->block)
+        return false;
+    mImpl->frames.push_back(Impl::Frame{field, nullptr});
+    return true;
+}
+
+void FbxIO::FieldReadBlockEnd() {
+    if (mImpl && mImpl->frames.size() > 1)
+        mImpl->frames.pop_back();
+}
+
+int FbxIO::FieldGetInstanceCount(const char* name) {
+    if (!mImpl || mImpl->frames.empty() || !name)
+        return 0;
+    return mImpl->tree.CountChildren(*mImpl->frames.back().scope, name);
+}
+
+FbxString FbxIO::FieldReadS(const char* name, const char* defaultValue) {
+    if (mImpl && !mImpl->frames.empty() && name)
+        if (const Element* field = mImpl->tree.FindChild(*mImpl->frames.back().scope, name))
+            if (const reader::Value* v = mImpl->tree.GetValue(*field, 0); v && v->type == 'S') {
+                const std::string_view s = v->AsString();
+                return FbxString(s.data(), s.size());
+            }
+    return FbxString(defaultValue);
+}
+
+bool FbxIO::FieldReadEmbeddedFile(FbxString& fileName, FbxString&, const char* embeddedMediaDirectory,
+                                  bool* isFileCreated, FbxClassId dataHint) {
+    if (isFileCreated)
+        *isFileCreated = false;
+    if (!mImpl || mImpl->frames.empty() || !mImpl->frames.back().field)
+        return false;
+    const Element& field = *mImpl->frames.back().field;
+    // The content is the record's raw values, joined when there are several.
+    std::string joined;
+    const char* data = nullptr;
+    size_t size = 0;
+    int pieces = 0;
+    for (std::uint32_t k = 0; k < field.valueCount; ++k) {
+        const reader::Value& v = mImpl->tree.Values(field)[k];
+        if (!v.IsString() || v.size == 0)
+            continue;
+        if (pieces++ == 0) {
+            data = v.u.p;
+            size = static_cast<size_t>(v.size);
+        } else {
+            if (pieces == 2)
+                joined.assign(data, size);
+            joined.append(v.u.p, static_cast<size_t>(v.size));
+        }
+    }
+    if (pieces > 1) {
+        data = joined.data();
+        size = joined.size();
+    }
+    const FbxCallback::State state = mEmbeddedFileCallback
+                                         ? mEmbeddedFileCallback->Read(dataHint, fileName.Buffer(), data, size)
+                                         : FbxCallback::eNotHandled;
+    if (state == FbxCallback::eHandled)
+        return true;
+    if (state == FbxCallback::eSkipped || size == 0 || !embeddedMediaDirectory || !*embeddedMediaDirectory)
+        return false;
+    std::string error;
+    const std::string path = reader::ExtractEmbeddedFile(embeddedMediaDirectory, std::string_view(fileName.Buffer()),
+                                                         data, size, mImpl->extractedNames, error);
+    if (path.empty())
+        return Fail(FbxStatus::eFailure, error);
+    fileName = FbxString(path);
+    if (isFileCreated)
+        *isFileCreated = true;
+    return true;
+}
+
+} // namespace fbxsdk

@@ -1,0 +1,101 @@
+#include "DocumentParser.h"
+#include "ElementTree.h"
+#include "InputSource.h"
+#include "SceneReader.h"
+
+#include <fbxsdk/core/FbxManager.h>
+#include <fbxsdk/core/FbxStream.h>
+#include <fbxsdk/fileio/FbxIOPluginRegistry.h>
+#include <fbxsdk/fileio/FbxIOSettings.h>
+#include <fbxsdk/fileio/FbxImporter.h>
+#include <fbxsdk/scene/FbxScene.h>
+
+namespace fbxsdk {
+
+FBXSDK_OBJECT_IMPLEMENT(FbxImporter)
+
+FbxImporter::FbxImporter(FbxManager& manager, const char* name) : FbxObject(manager, name) {}
+
+FbxImporter::~FbxImporter() = default;
+
+bool FbxImporter::Initialize(FbxStream* stream, void* streamData, int fileFormat, FbxIOSettings* settings) {
+    mStatus.Clear();
+    mTree.reset();
+    mFileVersion = 0;
+    mBinary = false;
+    if (!stream) {
+        mStatus.SetCode(FbxStatus::eInvalidParameter, "No stream was given");
+        return false;
+    }
+    const FbxIOPluginRegistry* registry = GetFbxManager()->GetIOPluginRegistry();
+    if (fileFormat >= 0 && fileFormat != registry->FindReaderIDByDescription(FBXSDK_READER_FBX_DESCRIPTION)) {
+        mStatus.SetCode(FbxStatus::eInvalidParameter, ("Unknown reader id " + std::to_string(fileFormat)).c_str());
+        return false;
+    }
+    bool opened = false;
+    if (stream->GetState() != FbxStream::eOpen) {
+        if (!stream->Open(streamData)) {
+            mStatus.SetCode(FbxStatus::eFailure, "The stream could not be opened");
+            return false;
+        }
+        opened = true;
+    }
+    std::vector<char> bytes;
+    std::string error;
+    reader::InputSource source;
+    source.OpenStream(*stream);
+    const bool read = source.ReadToEnd(bytes, error);
+    if (opened)
+        stream->Close();
+    if (!read) {
+        mStatus.SetCode(FbxStatus::eFailure, error.c_str());
+        return false;
+    }
+    auto tree = std::make_unique<reader::ElementTree>();
+    if (!reader::ParseDocument(std::move(bytes), reader::DocumentFormat::Detect, *tree, error)) {
+        const bool version = error.find("version") != std::string::npos;
+        mStatus.SetCode(version ? FbxStatus::eInvalidFileVersion : FbxStatus::eInvalidFile, error.c_str());
+        return false;
+    }
+    mFileVersion = static_cast<int>(tree->GetVersion());
+    mBinary = tree->IsBinary();
+    mTree = std::move(tree);
+    mSettings = settings ? settings : GetFbxManager()->GetIOSettings();
+    return true;
+}
+
+bool FbxImporter::Import(FbxDocument* document, bool) {
+    mStatus.Clear();
+    if (!mTree) {
+        mStatus.SetCode(FbxStatus::eFailure, "The importer has not been initialized");
+        return false;
+    }
+    FbxScene* scene = FbxCast<FbxScene>(document);
+    if (!scene) {
+        mStatus.SetCode(FbxStatus::eInvalidParameter, "Only scenes can be imported");
+        return false;
+    }
+    // One import per Initialize: the file's bytes are released afterwards.
+    const std::unique_ptr<reader::ElementTree> tree = std::move(mTree);
+    reader::SceneReadOptions options;
+    options.embeddedFileCallback = mEmbeddedFileCallback;
+    options.extractionFolder = mExtractionFolder.Buffer();
+    options.animation = !mSettings || mSettings->GetBoolProp(IMP_FBX_ANIMATION, true);
+    std::string error;
+    std::vector<std::string> warnings;
+    reader::SceneReader sceneReader(*tree, *scene, options);
+    const bool ok = sceneReader.Read(error, warnings);
+    if (!ok) {
+        mStatus.SetCode(FbxStatus::eInvalidFile, error.c_str());
+        return false;
+    }
+    if (!warnings.empty()) {
+        std::string message;
+        for (const std::string& w : warnings)
+            message += (message.empty() ? "" : "; ") + w;
+        mStatus.SetMessage(message.c_str());
+    }
+    return true;
+}
+
+} // namespace fbxsdk

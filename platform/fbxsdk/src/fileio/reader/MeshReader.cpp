@@ -1,0 +1,440 @@
+#include "MeshReader.h"
+
+#include "ParallelJobs.h"
+
+#include <fbxsdk/scene/geometry/FbxMesh.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <thread>
+#include <utility>
+
+namespace fbxsdk::reader {
+
+namespace {
+
+// Meshes with fewer stored array bytes than this decode on the calling thread alone.
+constexpr std::uint64_t kParallelBytes = std::uint64_t(4) << 20;
+constexpr unsigned kMaxThreads = 8;
+
+struct ElementKind {
+    const char* record;
+    FbxLayerElement::EType type;
+    const char* values;
+    const char* indices; // null: the element has no index array of its own
+};
+
+const ElementKind kKinds[] = {
+    {"LayerElementNormal", FbxLayerElement::eNormal, "Normals", "NormalsIndex"},
+    {"LayerElementBinormal", FbxLayerElement::eBiNormal, "Binormals", "BinormalsIndex"},
+    {"LayerElementTangent", FbxLayerElement::eTangent, "Tangents", "TangentsIndex"},
+    {"LayerElementUV", FbxLayerElement::eUV, "UV", "UVIndex"},
+    {"LayerElementColor", FbxLayerElement::eVertexColor, "Colors", "ColorIndex"},
+    {"LayerElementMaterial", FbxLayerElement::eMaterial, "Materials", nullptr},
+    {"LayerElementSmoothing", FbxLayerElement::eSmoothing, "Smoothing", nullptr},
+    {"LayerElementHole", FbxLayerElement::eHole, "Hole", nullptr},
+    {"LayerElementVisibility", FbxLayerElement::eVisibility, "Visibility", nullptr},
+    {"LayerElementPolygonGroup", FbxLayerElement::ePolygonGroup, "PolygonGroup", nullptr},
+};
+
+const ElementKind* KindOf(std::string_view record) {
+    for (const ElementKind& k : kKinds)
+        if (record == k.record)
+            return &k;
+    return nullptr;
+}
+
+FbxLayerElement::EMappingMode MappingOf(std::string_view s) {
+    if (s == "ByPolygonVertex")
+        return FbxLayerElement::eByPolygonVertex;
+    if (s == "ByVertice" || s == "ByVertex" || s == "ByControlPoint")
+        return FbxLayerElement::eByControlPoint;
+    if (s == "ByPolygon")
+        return FbxLayerElement::eByPolygon;
+    if (s == "ByEdge")
+        return FbxLayerElement::eByEdge;
+    if (s == "AllSame")
+        return FbxLayerElement::eAllSame;
+    return FbxLayerElement::eNone;
+}
+
+// The element's index array is used for "IndexToDirect" and the legacy "Index" when it has one.
+FbxLayerElement::EReferenceMode ReferenceOf(std::string_view s) {
+    return s == "IndexToDirect" || s == "Index" ? FbxLayerElement::eIndexToDirect : FbxLayerElement::eDirect;
+}
+
+std::string_view StringChild(const ElementTree& tree, const Element& parent, const char* name) {
+    if (const Element* e = tree.FindChild(parent, name))
+        if (const Value* v = tree.GetValue(*e, 0))
+            return v->AsString();
+    return {};
+}
+
+// The number of elements a record's child holds, and its stored size.
+struct Extent {
+    size_t count = 0;
+    std::uint64_t bytes = 0;
+};
+
+Extent ExtentOf(const ElementTree& tree, const Element& parent, const char* name) {
+    const Element* e = tree.FindChild(parent, name);
+    if (!e)
+        return {};
+    if (e->valueCount == 1 && tree.Values(*e)[0].IsArray())
+        return {tree.Values(*e)[0].count, tree.Values(*e)[0].size};
+    return {e->valueCount, e->valueCount};
+}
+
+// Decoding of a record child's numbers, in pieces, straight into their destination: no copy of
+// a large array is held on the way. Each call is one job: it touches its destination only.
+class Filler {
+public:
+    explicit Filler(const ElementTree& tree) : mTree(tree) {}
+
+    // `sink(values, n)` receives pieces of whole tuples (a last piece may be short); `prepare()`
+    // runs before the first, so that nothing is allocated for data that does not decode.
+    template <class T, class Prepare, class Sink>
+    bool Each(const Element& parent, const char* name, size_t tuple, Prepare prepare, Sink sink,
+              std::string& error) const {
+        const Element* e = mTree.FindChild(parent, name);
+        if (!e)
+            return true;
+        bool started = false;
+        auto deliver = [&](const T* v, size_t n) {
+            if (!started) {
+                started = true;
+                prepare();
+            }
+            sink(v, n);
+        };
+        std::string why;
+        bool ok = true;
+        if (e->valueCount == 1 && mTree.Values(*e)[0].IsArray()) {
+            ok = mTree.ReadArrayPieces<T>(mTree.Values(*e)[0], tuple, deliver, why);
+        } else {
+            std::vector<T> values;
+            ok = mTree.ReadNumbers(*e, values, why);
+            if (ok)
+                deliver(values.data(), values.size());
+        }
+        if (!ok)
+            error = std::string(name) + ": " + why;
+        return ok;
+    }
+
+    // Direct values of `components` doubles each (vectors); a W array, when given, sets the fourth.
+    bool Vectors(const Element& record, const ElementKind& kind, FbxLayerElementArrayTemplate<FbxVector4>& direct,
+                 size_t components, int count, std::string& error) const {
+        std::vector<double> w;
+        const std::string wName = std::string(kind.values) + "W";
+        if (const Element* e = mTree.FindChild(record, wName.c_str());
+            e && (kind.type == FbxLayerElement::eNormal || kind.type == FbxLayerElement::eBiNormal ||
+                  kind.type == FbxLayerElement::eTangent)) {
+            std::string why;
+            if (!mTree.ReadNumbers(*e, w, why)) {
+                error = wName + ": " + why;
+                return false;
+            }
+        }
+        const size_t c = components;
+        return Each<double>(
+            record, kind.values, c, [&direct, count] { direct.Reserve(count); },
+            [&direct, &w, c](const double* v, size_t n) {
+                for (size_t i = 0; i + c <= n; i += c) {
+                    const size_t k = static_cast<size_t>(direct.GetCount());
+                    direct.Add(FbxVector4(v[i], v[i + 1], v[i + 2], c == 4 ? v[i + 3] : (k < w.size() ? w[k] : 1.0)));
+                }
+            },
+            error);
+    }
+
+    bool Pairs(const Element& record, const char* name, FbxLayerElementArrayTemplate<FbxVector2>& direct, int count,
+               std::string& error) const {
+        return Each<double>(
+            record, name, 2, [&direct, count] { direct.Reserve(count); },
+            [&direct](const double* v, size_t n) {
+                for (size_t i = 0; i + 2 <= n; i += 2)
+                    direct.Add(FbxVector2(v[i], v[i + 1]));
+            },
+            error);
+    }
+
+    template <class T>
+    bool Scalars(const Element& record, const char* name, FbxLayerElementArrayTemplate<T>& array, int count,
+                 std::string& error) const {
+        return Each<std::int32_t>(
+            record, name, 1, [&array, count] { array.Reserve(count); },
+            [&array](const std::int32_t* v, size_t n) {
+                for (size_t i = 0; i < n; ++i) {
+                    if constexpr (std::is_same_v<T, bool>)
+                        array.Add(v[i] != 0);
+                    else
+                        array.Add(static_cast<T>(v[i]));
+                }
+            },
+            error);
+    }
+
+private:
+    const ElementTree& mTree;
+};
+
+} // namespace
+
+bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error) {
+    const std::string meshName = mesh.GetName();
+    Filler fill(mTree);
+    ParallelJobs jobs;
+    std::uint64_t storedBytes = 0;
+    bool tooLarge = false;
+    // The number of values (tuples) a child holds, or -1 beyond what an index can hold.
+    auto fits = [&](const Extent& e, size_t tuple) {
+        storedBytes += e.bytes;
+        if (e.count / tuple > INT_MAX) {
+            tooLarge = true;
+            return -1;
+        }
+        return static_cast<int>(e.count / tuple);
+    };
+
+    // Control points.
+    const Extent points = ExtentOf(mTree, geometry, "Vertices");
+    if (points.count / 3 > INT_MAX) {
+        error = "mesh '" + meshName + "', Vertices: too many control points";
+        return false;
+    }
+    if (points.count % 3 != 0)
+        mWarnings.push_back("mesh '" + meshName + "': Vertices holds " + std::to_string(points.count) +
+                            " values, not a multiple of 3");
+    const int pointCount = static_cast<int>(points.count / 3);
+    storedBytes += points.bytes;
+    jobs.Add([&fill, &geometry, &mesh, pointCount](std::string& why) {
+        FbxVector4* cp = nullptr;
+        int next = 0;
+        return fill.Each<double>(
+            geometry, "Vertices", 3,
+            [&] {
+                mesh.InitControlPoints(pointCount);
+                cp = mesh.GetControlPoints();
+            },
+            [&cp, &next, pointCount](const double* v, size_t n) {
+                for (size_t i = 0; i + 3 <= n && next < pointCount; i += 3)
+                    cp[next++].Set(v[i], v[i + 1], v[i + 2]);
+            },
+            why);
+    });
+
+    // Polygons: the last corner of each is stored as ~index.
+    const Extent corners = ExtentOf(mTree, geometry, "PolygonVertexIndex");
+    if (corners.count > INT_MAX) {
+        error = "mesh '" + meshName + "', PolygonVertexIndex: too many corners";
+        return false;
+    }
+    storedBytes += corners.bytes;
+    bool badIndex = false, unclosed = false;
+    const int cornerCount = static_cast<int>(corners.count);
+    jobs.Add([&fill, &geometry, &mesh, pointCount, cornerCount, &badIndex, &unclosed](std::string& why) {
+        bool open = false;
+        const bool ok = fill.Each<std::int32_t>(
+            geometry, "PolygonVertexIndex", 1, [&] { mesh.ReservePolygonVertexCount(cornerCount); },
+            [&](const std::int32_t* c, size_t n) {
+                for (size_t i = 0; i < n; ++i) {
+                    const bool last = c[i] < 0;
+                    int v = last ? ~c[i] : c[i];
+                    if (v >= pointCount && pointCount > 0) {
+                        badIndex = true;
+                        v = 0;
+                    }
+                    if (!open) {
+                        mesh.BeginPolygon();
+                        open = true;
+                    }
+                    mesh.AddPolygon(v);
+                    if (last) {
+                        mesh.EndPolygon();
+                        open = false;
+                    }
+                }
+            },
+            why);
+        if (open) {
+            mesh.EndPolygon(); // a last polygon without its end mark
+            unclosed = true;
+        }
+        return ok;
+    });
+
+    // Layer elements, by kind and typed index (the record's value). The elements are made here;
+    // their arrays fill in jobs.
+    std::map<std::pair<int, std::int64_t>, FbxLayerElement*> elements;
+    std::vector<std::pair<FbxLayerElement*, std::int64_t>> inOrder;
+    for (const Element& record : mTree.Children(geometry)) {
+        const ElementKind* kind = KindOf(record.Name());
+        if (!kind)
+            continue;
+        const Value* indexValue = mTree.GetValue(record, 0);
+        const std::int64_t typedIndex = indexValue && indexValue->IsNumber() ? indexValue->AsInt64() : 0;
+        const std::string name(StringChild(mTree, record, "Name"));
+        const auto mapping = MappingOf(StringChild(mTree, record, "MappingInformationType"));
+        auto reference = ReferenceOf(StringChild(mTree, record, "ReferenceInformationType"));
+        if (kind->indices && reference != FbxLayerElement::eDirect && !mTree.FindChild(record, kind->indices))
+            reference = FbxLayerElement::eDirect; // IndexToDirect without indices reads directly
+        const Extent values = ExtentOf(mTree, record, kind->values);
+        const Extent indices =
+            kind->indices && reference != FbxLayerElement::eDirect ? ExtentOf(mTree, record, kind->indices) : Extent{};
+        const Element* r = &record;
+        FbxLayerElement* element = nullptr;
+        switch (kind->type) {
+        case FbxLayerElement::eNormal:
+        case FbxLayerElement::eBiNormal:
+        case FbxLayerElement::eTangent:
+        case FbxLayerElement::eVertexColor: {
+            FbxLayerElementTemplate<FbxVector4>* e = nullptr;
+            if (kind->type == FbxLayerElement::eNormal)
+                e = FbxLayerElementNormal::Create(&mesh, name.c_str());
+            else if (kind->type == FbxLayerElement::eBiNormal)
+                e = FbxLayerElementBinormal::Create(&mesh, name.c_str());
+            else if (kind->type == FbxLayerElement::eTangent)
+                e = FbxLayerElementTangent::Create(&mesh, name.c_str());
+            else
+                e = FbxLayerElementVertexColor::Create(&mesh, name.c_str());
+            const size_t components = kind->type == FbxLayerElement::eVertexColor ? 4 : 3;
+            if (const int n = fits(values, components); n >= 0)
+                jobs.Add([&fill, r, kind, e, components, n](std::string& why) {
+                    return fill.Vectors(*r, *kind, e->GetDirectArray(), components, n, why);
+                });
+            if (const int n = fits(indices, 1); indices.count && n >= 0)
+                jobs.Add([&fill, r, kind, e, n](std::string& why) {
+                    return fill.Scalars(*r, kind->indices, e->GetIndexArray(), n, why);
+                });
+            element = e;
+            break;
+        }
+        case FbxLayerElement::eUV: {
+            FbxLayerElementUV* e = FbxLayerElementUV::Create(&mesh, name.c_str());
+            if (const int n = fits(values, 2); n >= 0)
+                jobs.Add([&fill, r, kind, e, n](std::string& why) {
+                    return fill.Pairs(*r, kind->values, e->GetDirectArray(), n, why);
+                });
+            if (const int n = fits(indices, 1); indices.count && n >= 0)
+                jobs.Add([&fill, r, kind, e, n](std::string& why) {
+                    return fill.Scalars(*r, kind->indices, e->GetIndexArray(), n, why);
+                });
+            element = e;
+            break;
+        }
+        case FbxLayerElement::eMaterial: {
+            // The slot numbers are the element's index array, whatever reference the file names.
+            FbxLayerElementMaterial* e = FbxLayerElementMaterial::Create(&mesh, name.c_str());
+            reference = FbxLayerElement::eIndexToDirect;
+            if (const int n = fits(values, 1); n >= 0)
+                jobs.Add([&fill, r, kind, e, n](std::string& why) {
+                    return fill.Scalars(*r, kind->values, e->GetIndexArray(), n, why);
+                });
+            element = e;
+            break;
+        }
+        case FbxLayerElement::eSmoothing:
+        case FbxLayerElement::ePolygonGroup: {
+            FbxLayerElementTemplate<int>* e = nullptr;
+            if (kind->type == FbxLayerElement::eSmoothing)
+                e = FbxLayerElementSmoothing::Create(&mesh, name.c_str());
+            else
+                e = FbxLayerElementPolygonGroup::Create(&mesh, name.c_str());
+            reference = FbxLayerElement::eDirect;
+            if (const int n = fits(values, 1); n >= 0)
+                jobs.Add([&fill, r, kind, e, n](std::string& why) {
+                    return fill.Scalars(*r, kind->values, e->GetDirectArray(), n, why);
+                });
+            element = e;
+            break;
+        }
+        default: {
+            FbxLayerElementTemplate<bool>* e = nullptr;
+            if (kind->type == FbxLayerElement::eHole)
+                e = FbxLayerElementHole::Create(&mesh, name.c_str());
+            else
+                e = FbxLayerElementVisibility::Create(&mesh, name.c_str());
+            reference = FbxLayerElement::eDirect;
+            if (const int n = fits(values, 1); n >= 0)
+                jobs.Add([&fill, r, kind, e, n](std::string& why) {
+                    return fill.Scalars(*r, kind->values, e->GetDirectArray(), n, why);
+                });
+            element = e;
+            break;
+        }
+        }
+        element->SetMappingMode(mapping);
+        element->SetReferenceMode(reference);
+        if (elements.emplace(std::make_pair(static_cast<int>(kind->type), typedIndex), element).second)
+            inOrder.emplace_back(element, typedIndex);
+    }
+    if (tooLarge) {
+        error = "mesh '" + meshName + "': a layer element holds too many values";
+        return false;
+    }
+
+    // The arrays of a large mesh decode side by side.
+    const unsigned threads =
+        storedBytes < kParallelBytes ? 1u : std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const std::string failure = jobs.Run(threads);
+    if (!failure.empty()) {
+        error = "mesh '" + meshName + "', " + failure;
+        return false;
+    }
+    if (unclosed)
+        mWarnings.push_back("mesh '" + meshName + "': the last polygon has no end mark");
+    if (badIndex)
+        mWarnings.push_back("mesh '" + meshName +
+                            "': corners name control points that do not exist; they use control point 0");
+
+    // Layers as the Layer records list them; elements they leave out go to the layer of their
+    // typed index, or the first that has room.
+    auto place = [&mesh](int layerIndex, FbxLayerElement* e) {
+        if (layerIndex < 0 || layerIndex > 1024)
+            return false;
+        while (mesh.GetLayerCount() <= layerIndex)
+            mesh.CreateLayer();
+        FbxLayer* layer = mesh.GetLayer(layerIndex);
+        const FbxLayerElement::EType slot =
+            e->GetType() == FbxLayerElement::eUV ? FbxLayerElement::eTextureDiffuse : e->GetType();
+        if (layer->GetLayerElementOfType(slot))
+            return false;
+        if (e->GetType() == FbxLayerElement::eUV)
+            layer->SetUVs(static_cast<FbxLayerElementUV*>(e));
+        else
+            layer->SetLayerElementOfType(e, slot);
+        return true;
+    };
+    std::map<FbxLayerElement*, bool> placed;
+    for (const Element& layerRecord : mTree.Children(geometry)) {
+        if (layerRecord.Name() != "Layer")
+            continue;
+        const Value* n = mTree.GetValue(layerRecord, 0);
+        const std::int64_t layerIndex = n && n->IsNumber() ? n->AsInt64() : -1;
+        for (const Element& entry : mTree.Children(layerRecord)) {
+            if (entry.Name() != "LayerElement")
+                continue;
+            const ElementKind* kind = KindOf(StringChild(mTree, entry, "Type"));
+            const Element* typed = mTree.FindChild(entry, "TypedIndex");
+            const Value* t = typed ? mTree.GetValue(*typed, 0) : nullptr;
+            if (!kind || !t || !t->IsNumber())
+                continue;
+            auto it = elements.find({static_cast<int>(kind->type), t->AsInt64()});
+            if (it != elements.end() && !placed[it->second] && layerIndex >= 0 && layerIndex <= INT_MAX &&
+                place(static_cast<int>(layerIndex), it->second))
+                placed[it->second] = true;
+        }
+    }
+    for (const auto& [element, typedIndex] : inOrder) {
+        if (placed[element])
+            continue;
+        bool done = typedIndex >= 0 && typedIndex <= 1024 && place(static_cast<int>(typedIndex), element);
+        for (int l = 0; !done && l <= mesh.GetLayerCount(); ++l)
+            done = place(l, element);
+    }
+    return true;
+}
+
+} // namespace fbxsdk::reader

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ElementTree.h"
+
+#include <string>
+#include <vector>
+
+namespace fbxsdk {
+class FbxMesh;
+}
+
+namespace fbxsdk::reader {
+
+// Fills a mesh from a Geometry "Mesh" record: control points, polygons (the last corner of each
+// stored as ~index), layer elements in any mapping and reference mode, and the layers that list
+// them. Corners naming a control point that does not exist take control point 0 (with a
+// warning) when the mesh has any.
+class MeshReader {
+public:
+    MeshReader(const ElementTree& tree, std::vector<std::string>& warnings) : mTree(tree), mWarnings(warnings) {}
+    // False, with the reason in `error`, when an array cannot be decoded.
+    bool Read(const Element& geometry, FbxMesh& mesh, std::string& error);
+
+private:
+    const ElementTree& mTree;
+    std::vector<std::string>& mWarnings;
+};
+
+} // namespace fbxsdk::reader
