@@ -1,3 +1,5 @@
+#include "HostCommand.h"
+
 #include "mdrx/TextureReader.h"
 
 #include <boost/filesystem.hpp>
@@ -6,34 +8,16 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = boost::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // standard output and error
-};
+using fixtures::RunResult;
+using fixtures::slurp;
 
 RunResult run(std::string const& args) {
-    std::string cmd = std::string("'") + MDR_HOST_EXE + "' --plugins '" + TEST_PLUGIN_DIR + "' " + args + " 2>&1";
-    RunResult r;
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr)
-        return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof(buf), p)) > 0;)
-        r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string slurp(fs::path const& p) {
-    std::ifstream in(p.string(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fixtures::runHost(args);
 }
 
 size_t count(std::string const& text, std::string const& what) {

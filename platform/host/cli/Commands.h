@@ -1,6 +1,10 @@
 #pragma once
 
 #include "mdr/AttributeMap.h"
+#include "mdrx/URI.h"
+
+#include <exception>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -24,7 +28,14 @@ std::wstring wide(std::string const& text);
 std::string number(double v);
 std::string valueText(mdr::AttributeMap const* map, std::wstring const& key);
 
+// The "file" URI of a path (made absolute).
+std::shared_ptr<mdrx::URI> fileURI(std::string const& path);
+// An exception as text; a status exception names its status.
+std::string describe(std::exception const& e);
+
 int runInfo(GlobalOptions const& options, std::vector<std::string> const& args);
 int runExport(GlobalOptions const& options, std::vector<std::string> const& args);
+int runImport(GlobalOptions const& options, std::vector<std::string> const& args);
+int runEmbedded(GlobalOptions const& options, std::vector<std::string> const& args);
 
 } // namespace mdrhost

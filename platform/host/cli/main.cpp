@@ -4,6 +4,7 @@
 
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/Log.h"
+#include "mdrx/StatusException.h"
 #include "mdrx/Text.h"
 
 #include <boost/filesystem.hpp>
@@ -15,9 +16,27 @@
 
 namespace mdrhost {
 
-std::string narrow(std::wstring const& text) { return mdrx::Text::toUTF8(text); }
+std::string narrow(std::wstring const& text) {
+    return mdrx::Text::toUTF8(text);
+}
 
-std::wstring wide(std::string const& text) { return mdrx::Text::fromUTF8(text); }
+std::wstring wide(std::string const& text) {
+    return mdrx::Text::fromUTF8(text);
+}
+
+std::shared_ptr<mdrx::URI> fileURI(std::string const& path) {
+    boost::filesystem::path p = boost::filesystem::absolute(path).lexically_normal();
+    return mdrx::URIUtils::createFileURI(mdrx::URIUtils::percentEncode(wide(p.string())));
+}
+
+std::string describe(std::exception const& e) {
+    auto const* s = dynamic_cast<mdrx::StatusException const*>(&e);
+    if (s == nullptr)
+        return e.what();
+    std::string text =
+        "status " + std::to_string(s->getStatus()) + " (" + mdr::getStatusDescription(s->getStatus()) + ")";
+    return *e.what() != '\0' ? text + ": " + e.what() : text;
+}
 
 size_t loadPlugins(GlobalOptions const& options) {
     return mdrx::ExtensionManager::instance().loadPlugins(options.pluginFolder);
@@ -42,7 +61,13 @@ void usage(std::FILE* out) {
                       "  info    list the registered extensions and the encoders' options\n"
                       "  export  [--encoder ID] [--output DIR] [--report FILE] [-o key=value]...\n"
                       "          (SCENE.json | --synthetic N)\n"
-                      "          run an encoder over a scene and write its output under DIR\n");
+                      "          run an encoder over a scene and write its output under DIR\n"
+                      "  import  FILE [--json]\n"
+                      "          decode FILE into one geometry and print its meshes, materials,\n"
+                      "          textures and warnings\n"
+                      "  embedded FILE [KEY -x OUT]\n"
+                      "          print the resolve map of the files embedded in FILE, or write the\n"
+                      "          embedded file KEY to OUT\n");
 }
 
 } // namespace
@@ -84,8 +109,12 @@ int main(int argc, char** argv) {
             return runInfo(options, rest);
         if (command == "export")
             return runExport(options, rest);
+        if (command == "import")
+            return runImport(options, rest);
+        if (command == "embedded")
+            return runEmbedded(options, rest);
     } catch (std::exception const& e) {
-        std::fprintf(stderr, "mdr-host: %s\n", e.what());
+        std::fprintf(stderr, "mdr-host: %s\n", describe(e).c_str());
         return 1;
     }
     std::fprintf(stderr, "mdr-host: unknown command '%s'\n", command.c_str());

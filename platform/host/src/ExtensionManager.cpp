@@ -19,13 +19,20 @@ std::wstring const FILE_ADAPTOR_ID(L"com.talo.mdr.codecs.FileStreamAdaptor");
 std::wstring const FILE_ADAPTOR_NAME(L"File Stream Adaptor");
 std::wstring const FILE_ADAPTOR_DESCRIPTION(L"Opens file URIs as streams.");
 
-// Streams of "file" URIs, read in binary.
+// Streams of "file" URIs, read in binary. A folder answers a stream that is not open.
 class FileStreamAdaptor : public StreamAdaptor {
 public:
     std::istream* createStream(std::shared_ptr<URI> uri) const override {
         if (!uri || !uri->isFilePath())
             throw StatusException(mdr::STATUS_INVALID_URI);
-        return new std::ifstream(detail::toUTF8(uri->getPath()), std::ios::in | std::ios::binary);
+        std::string path = detail::toUTF8(uri->getPath());
+        boost::system::error_code ec;
+        if (boost::filesystem::is_directory(path, ec)) {
+            auto* closed = new std::ifstream();
+            closed->setstate(std::ios::failbit);
+            return closed;
+        }
+        return new std::ifstream(path, std::ios::in | std::ios::binary);
     }
     void destroyStream(std::istream* stream) const override { delete stream; }
 };

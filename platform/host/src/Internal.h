@@ -21,6 +21,13 @@ namespace detail {
 // UTF-16 units in wide text to UTF-8 and back; malformed input is skipped.
 std::string toUTF8(std::wstring const& text);
 std::wstring fromUTF8(std::string const& text);
+// The nested part of a composite URI: '%', '[' and ']' escaped, and back.
+std::wstring encodeNested(std::wstring const& text);
+std::wstring decodeNested(std::wstring const& text);
+// A letter, then letters, digits, '+', '-' or '.'.
+bool isSchemeName(std::wstring const& text);
+// Whether `path` holds a drive ("C:", then '/' or the end) at `pos`.
+bool isDrivePath(std::wstring const& path, size_t pos);
 } // namespace detail
 } // namespace mdrx
 

@@ -12,7 +12,9 @@ std::wstring const URI::QUERY_TEXTURE_NAME(L"textureName");
 
 namespace {
 
-bool isSchemeStart(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+bool isSchemeStart(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
 bool isSchemeChar(wchar_t c) {
     return isSchemeStart(c) || (c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.';
 }
@@ -26,7 +28,10 @@ int hexValue(wchar_t c) {
     return -1;
 }
 
-// Escapes what would end the nested part of a composite URI.
+} // namespace
+
+namespace detail {
+
 std::wstring encodeNested(std::wstring const& text) {
     std::wstring out;
     for (wchar_t c : text) {
@@ -58,7 +63,24 @@ std::wstring decodeNested(std::wstring const& text) {
     return out;
 }
 
-} // namespace
+bool isSchemeName(std::wstring const& text) {
+    if (text.empty() || !isSchemeStart(text[0]))
+        return false;
+    for (wchar_t c : text)
+        if (!isSchemeChar(c))
+            return false;
+    return true;
+}
+
+bool isDrivePath(std::wstring const& path, size_t pos) {
+    return path.size() >= pos + 2 && isSchemeStart(path[pos]) && path[pos + 1] == L':' &&
+           (path.size() == pos + 2 || path[pos + 2] == L'/');
+}
+
+} // namespace detail
+
+using detail::decodeNested;
+using detail::encodeNested;
 
 std::shared_ptr<URI> URI::create(std::wstring const& text) {
     std::shared_ptr<URI> uri(new URI());
@@ -110,9 +132,18 @@ std::shared_ptr<URI> URI::create(std::wstring const& text) {
     return uri;
 }
 
-std::string URI::str() const { return detail::toUTF8(mText); }
+std::string URI::str() const {
+    return detail::toUTF8(mText);
+}
 
-std::wstring URI::getPath() const { return URIUtils::percentDecode(mPath); }
+std::wstring URI::getPath() const {
+    std::wstring path = URIUtils::percentDecode(mPath);
+    // Providers put a '/' before every name inside a composite URI; before a drive letter it
+    // cannot belong to the name.
+    if (mNested && !path.empty() && path[0] == L'/' && detail::isDrivePath(path, 1))
+        path.erase(0, 1);
+    return path;
+}
 
 namespace {
 std::wstring lastSegment(std::wstring const& path) {
@@ -149,7 +180,9 @@ std::wstring URI::getQuery(std::wstring const& key) const {
     return std::wstring();
 }
 
-bool URI::isFilePath() const { return mValid && mScheme == SCHEME_FILE; }
+bool URI::isFilePath() const {
+    return mValid && mScheme == SCHEME_FILE;
+}
 
 namespace URIUtils {
 

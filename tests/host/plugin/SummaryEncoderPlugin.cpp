@@ -1,6 +1,9 @@
 // A plug-in for the host's tests: an encoder that runs a generate run through the host's
 // encode preparator and writes what it got as a text summary through the callbacks, with
-// each colour map written by the host's texture encoders.
+// each colour map written by the host's texture encoders; and the test container's decoder,
+// resolve-map provider and stream adaptor.
+
+#include "TestContainer.h"
 
 #include "mdr/Callbacks.h"
 #include "mdr/EncoderInfo.h"
@@ -177,6 +180,8 @@ __attribute__((visibility("default"))) void registerExtensionFactories(mdrx::Ext
         return &f;
     }();
     manager->addFactory(factory);
+    for (mdrx::ExtensionFactory* f : testcontainer::factories())
+        manager->addFactory(f);
 }
 
 __attribute__((visibility("default"))) void unregisterExtensionFactories(mdrx::ExtensionManager*) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mdrx/Content.h"
+#include "mdrx/Material.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace mdrx {
 // coordinates (u, v per entry) of each UV set. A hole is a face of its own whose
 // encircling face lists it among its holes. Index getters of a face answer null when
 // the face has no such indices; a face index out of range throws std::out_of_range.
+// Each face names one of the mesh's materials by its index.
 class Mesh : public Content {
 public:
     static constexpr uint32_t MAX_UV_SETS = 6;
@@ -48,6 +50,11 @@ public:
     uint32_t const* getFaceHolesIndices(size_t face) const;
     // The face a hole lies in; negative for a face that is not a hole.
     int32_t getFaceEncirclingFace(size_t face) const;
+
+    std::vector<std::shared_ptr<Material>> const& getMaterials() const;
+    // The index into getMaterials() of the face's material (0 when none was set); it may lie
+    // beyond the list when the mesh was built so.
+    uint32_t getFaceMaterialIndex(size_t face) const;
 
     // Bytes of coordinates (8 each) and indices (4 each) the mesh holds.
     size_t getMemoryFootprint() const;

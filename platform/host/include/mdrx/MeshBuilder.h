@@ -15,10 +15,18 @@ namespace mdrx {
 // createShared checks the indices: a face with a vertex index out of range is
 // dropped, normal or UV indices that are out of range or do not match the face's
 // corner count are dropped for that face, and invalid hole links are dropped; each
-// of these adds a line to the warnings.
+// of these adds a line to the warnings. Materials and each face's material index are
+// kept as given; createShared warns about an index beyond the materials only when the
+// mesh has at least one material.
 class MeshBuilder {
 public:
     MeshBuilder();
+    // A builder holding a copy of the mesh (name, coordinates, faces, holes, normals, UVs,
+    // materials, face material indices) with its vertices transformed by the 16 values of
+    // `transformation`: four rows of four, a point (x, y, z, 1) taken as a row vector times
+    // the matrix (translation in values 12 to 14). Normals go through the inverse transpose
+    // of the 3x3 part and are re-normalised. Other than 16 values throw std::invalid_argument.
+    MeshBuilder(Mesh const& mesh, std::vector<double> const& transformation);
     virtual ~MeshBuilder();
 
     void setName(std::wstring const& name);
@@ -35,6 +43,11 @@ public:
     // Makes holeFace a hole of face.
     void addFaceHoleIndex(uint32_t face, uint32_t holeFace);
 
+    void addMaterial(std::shared_ptr<Material> material);
+    void resetMaterials();
+    // The face's index into the materials; it may be set before that material is added.
+    void setFaceMaterialIndex(uint32_t face, uint32_t materialIndex);
+
     virtual std::shared_ptr<Mesh> createShared(std::wstring* warnings = nullptr) const;
     std::shared_ptr<Mesh> createSharedAndReset(std::wstring* warnings = nullptr);
     void reset();
@@ -45,6 +58,7 @@ private:
         std::vector<uint32_t> normals;
         std::array<std::vector<uint32_t>, Mesh::MAX_UV_SETS> uvs;
         std::vector<uint32_t> holes;
+        uint32_t material = 0;
     };
     Face& face(uint32_t index);
 
@@ -53,6 +67,7 @@ private:
     std::vector<double> mNormalCoords;
     std::array<std::vector<double>, Mesh::MAX_UV_SETS> mUVCoords;
     std::vector<Face> mFaces;
+    std::vector<std::shared_ptr<Material>> mMaterials;
 };
 
 } // namespace mdrx

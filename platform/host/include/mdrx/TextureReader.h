@@ -15,7 +15,7 @@ namespace mdrx {
 // expanded); JPEG gives grey or RGB. Failures throw StatusException 30 with a message.
 namespace TextureReader {
 
-// Opens the URI through the extension manager's stream adaptors; the texture keeps the URI.
+// Opens the URI with DataBackend::openStream (its statuses pass on); the texture keeps the URI.
 std::shared_ptr<Texture> read(std::shared_ptr<URI> const& uri);
 std::shared_ptr<Texture> read(std::istream& stream, std::shared_ptr<URI> const& uri);
 std::shared_ptr<Texture> decode(std::vector<uint8_t> const& bytes, std::shared_ptr<URI> const& uri);

@@ -1,6 +1,6 @@
 #include "mdrx/TextureReader.h"
 
-#include "mdrx/ExtensionManager.h"
+#include "mdrx/DataBackend.h"
 #include "mdrx/StatusException.h"
 
 #include "codecs/ImageCodecs.h"
@@ -33,11 +33,7 @@ std::shared_ptr<Texture> read(std::istream& stream, std::shared_ptr<URI> const& 
 std::shared_ptr<Texture> read(std::shared_ptr<URI> const& uri) {
     if (!uri || !uri->isValid())
         throw StatusException(mdr::STATUS_INVALID_ASSET, "invalid texture URI");
-    std::shared_ptr<StreamAdaptor> adaptor = ExtensionManager::instance().getStreamAdaptor(uri);
-    auto release = [&adaptor](std::istream* s) { adaptor->destroyStream(s); };
-    std::unique_ptr<std::istream, decltype(release)> stream(adaptor->createStream(uri), release);
-    if (!stream || !stream->good())
-        throw StatusException(mdr::STATUS_INVALID_ASSET, "cannot open " + uri->str());
+    std::shared_ptr<std::istream> stream = DataBackend::openStream(uri);
     return read(*stream, uri);
 }
 

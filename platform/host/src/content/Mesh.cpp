@@ -109,6 +109,15 @@ int32_t Mesh::getFaceEncirclingFace(size_t face) const {
     return mData->encircling[face];
 }
 
+std::vector<std::shared_ptr<Material>> const& Mesh::getMaterials() const {
+    return mData->materials;
+}
+
+uint32_t Mesh::getFaceMaterialIndex(size_t face) const {
+    checkFace(*mData, face);
+    return face < mData->faceMaterials.size() ? mData->faceMaterials[face] : 0;
+}
+
 size_t Mesh::getMemoryFootprint() const {
     Data const& d = *mData;
     size_t coords = d.vertexCoords.size() + d.normalCoords.size();

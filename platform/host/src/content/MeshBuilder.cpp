@@ -2,13 +2,80 @@
 
 #include "content/MeshData.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 namespace mdrx {
+namespace {
+
+// Cofactors of the 3x3 part of a row-vector matrix, signed by its determinant: the inverse
+// transpose up to a positive factor, which re-normalising removes. It stays defined for a
+// singular matrix.
+std::array<double, 9> normalMatrix(std::vector<double> const& m) {
+    auto a = [&m](int r, int c) { return m[static_cast<size_t>(r * 4 + c)]; };
+    std::array<double, 9> cof{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof[static_cast<size_t>(r * 3 + c)] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
+        }
+    double det = a(0, 0) * cof[0] + a(0, 1) * cof[1] + a(0, 2) * cof[2];
+    if (det < 0)
+        for (double& v : cof)
+            v = -v;
+    return cof;
+}
+
+} // namespace
 
 MeshBuilder::MeshBuilder() = default;
 MeshBuilder::~MeshBuilder() = default;
+
+MeshBuilder::MeshBuilder(Mesh const& mesh, std::vector<double> const& t) {
+    if (t.size() != 16)
+        throw std::invalid_argument("mesh builder: a transformation has 16 values, not " + std::to_string(t.size()));
+    mName = mesh.getName();
+
+    auto const& v = mesh.getVertexCoords();
+    mVertexCoords.resize(v.size());
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        double x = v[i], y = v[i + 1], z = v[i + 2];
+        for (size_t c = 0; c < 3; ++c)
+            mVertexCoords[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+    }
+
+    // A normal n goes to n * (A^-1)^T, A the 3x3 part; cof[r * 3 + c] is that matrix's row r, column c.
+    std::array<double, 9> cof = normalMatrix(t);
+    auto const& n = mesh.getVertexNormalsCoords();
+    mNormalCoords.resize(n.size());
+    for (size_t i = 0; i + 2 < n.size(); i += 3) {
+        double out[3];
+        for (size_t c = 0; c < 3; ++c)
+            out[c] = n[i] * cof[c] + n[i + 1] * cof[3 + c] + n[i + 2] * cof[6 + c];
+        double len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+        for (size_t c = 0; c < 3; ++c)
+            mNormalCoords[i + c] = len > 0 ? out[c] / len : out[c];
+    }
+
+    for (uint32_t s = 0; s < Mesh::MAX_UV_SETS; ++s)
+        mUVCoords[s] = mesh.getUVCoords(s);
+
+    auto copy = [](uint32_t const* p, uint32_t count) {
+        return p != nullptr ? std::vector<uint32_t>(p, p + count) : std::vector<uint32_t>();
+    };
+    mFaces.resize(mesh.getFaceCount());
+    for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
+        Face& face = mFaces[f];
+        face.vertices = copy(mesh.getFaceVertexIndices(f), mesh.getFaceVertexCount(f));
+        face.normals = copy(mesh.getFaceVertexNormalIndices(f), mesh.getFaceVertexNormalCount(f));
+        for (uint32_t s = 0; s < Mesh::MAX_UV_SETS; ++s)
+            face.uvs[s] = copy(mesh.getFaceUVIndices(f, s), mesh.getFaceUVCount(f, s));
+        face.holes = copy(mesh.getFaceHolesIndices(f), mesh.getFaceHolesCount(f));
+        face.material = mesh.getFaceMaterialIndex(f);
+    }
+    mMaterials = mesh.getMaterials();
+}
 
 void MeshBuilder::setName(std::wstring const& name) {
     mName = name;
@@ -49,6 +116,18 @@ void MeshBuilder::addFaceUVIndex(uint32_t f, uint32_t uvSet, uint32_t index) {
 }
 void MeshBuilder::addFaceHoleIndex(uint32_t f, uint32_t holeFace) {
     face(f).holes.push_back(holeFace);
+}
+
+void MeshBuilder::addMaterial(std::shared_ptr<Material> material) {
+    mMaterials.push_back(std::move(material));
+}
+
+void MeshBuilder::resetMaterials() {
+    mMaterials.clear();
+}
+
+void MeshBuilder::setFaceMaterialIndex(uint32_t f, uint32_t materialIndex) {
+    face(f).material = materialIndex;
 }
 
 namespace {
@@ -155,7 +234,13 @@ std::shared_ptr<Mesh> MeshBuilder::createShared(std::wstring* warnings) const {
         data->holeOffsets.push_back(static_cast<uint32_t>(data->holeIndices.size()));
         if (encircling[f] >= 0)
             ++data->holesCount;
+        if (!mMaterials.empty() && face.material >= mMaterials.size())
+            appendWarning(notes, mName,
+                          L"face " + std::to_wstring(f) + L" has material index " + std::to_wstring(face.material) +
+                              L" but the mesh has " + std::to_wstring(mMaterials.size()) + L" materials");
+        data->faceMaterials.push_back(face.material);
     }
+    data->materials = mMaterials;
     data->encircling = std::move(encircling);
 
     if (warnings != nullptr && !notes.empty()) {
@@ -179,6 +264,7 @@ void MeshBuilder::reset() {
     for (auto& uv : mUVCoords)
         uv.clear();
     mFaces.clear();
+    mMaterials.clear();
 }
 
 } // namespace mdrx

@@ -23,6 +23,8 @@ struct Mesh::Data {
     std::vector<uint32_t> holeIndices;
     std::vector<int32_t> encircling;
     uint32_t holesCount = 0;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<uint32_t> faceMaterials; // one per face
 
     uint32_t faceCount() const { return static_cast<uint32_t>(encircling.size()); }
 };
