@@ -1,0 +1,293 @@
+// Mesh conversion: one FBX polygon mesh becomes one host mesh builder, its UV sets spread over
+// the host's UV slots by the textures of the mesh's materials.
+
+#include "FBXInterpreter.h"
+
+#include "../frame/StringUtils.h"
+
+#include "mdrx/Log.h"
+
+#include <fbxsdk.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using DetailLog = mdrx::LogFwd<true, mdr::LOG_DEBUG, mdrx::LogFormatter>;
+
+using SlotSets = std::vector<std::set<int32_t>>;
+
+// One pass of the UV-slot assignment: the material property whose textures it looks at, the
+// slot of its textures, and for diffuse textures the slot of those after the first one found
+// on the mesh.
+struct UVSlotPass {
+    char const* property;
+    uint32_t slot;
+    uint32_t laterSlot;
+};
+
+UVSlotPass const UV_SLOT_PASSES[] = {
+    {"DiffuseColor", 0, 2},
+    {"SpecularColor", 3, 3},
+    {"Bump", 1, 1},
+    {"NormalMap", 5, 5},
+};
+
+// Records the slot of one texture in the slot set of the UV set it names (set 0 when the mesh
+// has no UV set of that name).
+void getUVSlotForTexture(fbxsdk::FbxFileTexture const* texture, UVSlotPass const& pass,
+                         fbxsdk::FbxStringList const& uvSetNames, SlotSets& slotSets, bool& first) {
+    if (texture == nullptr || uvSetNames.GetCount() == 0)
+        return;
+    fbxsdk::FbxString const name = texture->UVSet.Get();
+    auto const slot = static_cast<int32_t>(first ? pass.slot : pass.laterSlot);
+    for (int j = 0; j < uvSetNames.GetCount(); ++j) {
+        if (name == uvSetNames.GetStringAt(j)) {
+            slotSets[static_cast<size_t>(j)].insert(slot);
+            first = false;
+            return;
+        }
+    }
+    slotSets[0].insert(slot);
+}
+
+void assignPass(UVSlotPass const& pass, fbxsdk::FbxSurfaceMaterial const* material,
+                fbxsdk::FbxStringList const& uvSetNames, SlotSets& slotSets) {
+    bool first = true;
+    fbxsdk::FbxProperty const property(material->RootProperty.GetPropertyHandle().Find(pass.property, true));
+    if (!property.IsValid())
+        return;
+    auto const fileCriteria = fbxsdk::FbxCriteria::ObjectType(fbxsdk::FbxFileTexture::ClassId);
+    auto const layeredCriteria = fbxsdk::FbxCriteria::ObjectType(fbxsdk::FbxLayeredTexture::ClassId);
+    for (int i = 0; i < property.GetSrcObjectCount(fileCriteria); ++i)
+        getUVSlotForTexture(fbxsdk::FbxCast<fbxsdk::FbxFileTexture>(property.GetSrcObject(fileCriteria, i)), pass,
+                            uvSetNames, slotSets, first);
+    for (int l = 0; l < property.GetSrcObjectCount(layeredCriteria); ++l) {
+        auto const* layered = fbxsdk::FbxCast<fbxsdk::FbxLayeredTexture>(property.GetSrcObject(layeredCriteria, l));
+        if (layered == nullptr)
+            continue;
+        for (int i = 0; i < layered->GetSrcObjectCount(fileCriteria); ++i)
+            getUVSlotForTexture(fbxsdk::FbxCast<fbxsdk::FbxFileTexture>(layered->GetSrcObject(fileCriteria, i)), pass,
+                                uvSetNames, slotSets, first);
+    }
+}
+
+// Each slot keeps only its lowest-numbered UV set; slots 0 and 2 fall back to the first and
+// second UV set when no texture claimed them.
+void settleSlots(SlotSets& slotSets) {
+    std::set<int32_t> seen;
+    for (auto& set : slotSets) {
+        for (auto it = set.begin(); it != set.end();) {
+            if (!seen.insert(*it).second)
+                it = set.erase(it);
+            else
+                ++it;
+        }
+    }
+    if (seen.count(0) == 0 && !slotSets.empty())
+        slotSets[0].insert(0);
+    if (seen.count(2) == 0 && slotSets.size() >= 2)
+        slotSets[1].insert(2);
+}
+
+// Entry i of an index array; an array too short for it keeps the previous entry's value
+// (`last`, 0 before the first).
+int indexAt(fbxsdk::FbxLayerElementArrayTemplate<int> const& indices, int i, int& last) {
+    if (i < indices.GetCount())
+        last = indices.GetAt(i);
+    return last;
+}
+
+// The direct-array position of the value of control point i of an element mapped by control point.
+template <typename Element> int controlPointEntry(Element const& element, int i, int& last) {
+    if (element.GetReferenceMode() == fbxsdk::FbxLayerElement::eIndexToDirect)
+        return indexAt(element.GetIndexArray(), i, last);
+    return i;
+}
+
+} // namespace
+
+void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
+    using fbxsdk::FbxLayerElement;
+
+    fbxsdk::FbxLayerElementNormal const* const normalElement =
+        mesh->GetElementNormalCount() > 0 ? mesh->GetElementNormal(0) : nullptr;
+    bool const normalsPresent = normalElement != nullptr && normalElement->GetMappingMode() != FbxLayerElement::eNone;
+
+    fbxsdk::FbxNode const* const node = mesh->GetNode(0);
+    int32_t const materialCount = node != nullptr ? node->GetMaterialCount() : 0;
+
+    // UV slots.
+    fbxsdk::FbxStringList uvSetNames;
+    mesh->GetUVSetNames(uvSetNames);
+    SlotSets slotSets(static_cast<size_t>(uvSetNames.GetCount()));
+    for (UVSlotPass const& pass : UV_SLOT_PASSES) {
+        for (int32_t m = 0; m < materialCount; ++m) {
+            fbxsdk::FbxSurfaceMaterial const* material = node->GetMaterial(m);
+            if (material != nullptr)
+                assignPass(pass, material, uvSetNames, slotSets);
+        }
+    }
+    settleSlots(slotSets);
+    // UV layers are matched to UV set names by position; a layer without a name has no slot set.
+    int const uvLayerCount = std::min(mesh->GetUVLayerCount(), uvSetNames.GetCount());
+
+    auto builder = std::make_shared<mdrx::MeshBuilder>();
+    std::wstring name = util::StringUtils::toUTF16FromUTF8(mesh->GetName());
+    if (name.empty() && uri)
+        name = uri->getBaseName();
+    builder->setName(name);
+
+    if (materialCount > 0)
+        for (int32_t i = 0; i < materialCount + 1; ++i)
+            builder->addMaterial(defaultMaterial);
+
+    int const controlPointCount = mesh->GetControlPointsCount();
+    fbxsdk::FbxVector4 const* const controlPoints = mesh->GetControlPoints();
+    {
+        std::vector<double> coords;
+        coords.reserve(3 * static_cast<size_t>(controlPointCount));
+        for (int i = 0; i < controlPointCount; ++i) {
+            coords.push_back(controlPoints[i][0]);
+            coords.push_back(controlPoints[i][1]);
+            coords.push_back(controlPoints[i][2]);
+        }
+        builder->addVertexCoords(coords);
+    }
+    DetailLog("    Vertex import finished.");
+
+    fbxsdk::FbxLayerElementMaterial const* const materialElement =
+        mesh->GetElementMaterialCount() > 0 ? mesh->GetElementMaterial(0) : nullptr;
+    int const normalMode = normalsPresent ? static_cast<int>(normalElement->GetMappingMode()) : 0;
+    bool const normalsByControlPoint = normalMode == FbxLayerElement::eByControlPoint;
+
+    std::vector<int> uvSetsByControlPoint;
+    for (int j = 0; j < uvLayerCount; ++j) {
+        fbxsdk::FbxLayerElementUV const* uv = mesh->GetElementUV(j, FbxLayerElement::eUnknown);
+        if (!slotSets[static_cast<size_t>(j)].empty() && uv != nullptr &&
+            uv->GetMappingMode() == FbxLayerElement::eByControlPoint)
+            uvSetsByControlPoint.push_back(j);
+    }
+
+    // Faces.
+    bool hasUnassignedFaces = false;
+    int const polygonCount = mesh->GetPolygonCount();
+    int materialIndex = 0;
+    int encircling = -1;
+    for (int p = 0; p < polygonCount; ++p) {
+        uint32_t const face = builder->addFace();
+        if (materialElement != nullptr) {
+            int const v = indexAt(materialElement->GetIndexArray(), p, materialIndex);
+            if (v < 0) {
+                builder->setFaceMaterialIndex(face, static_cast<uint32_t>(materialCount));
+                hasUnassignedFaces = true;
+            } else {
+                builder->setFaceMaterialIndex(face, static_cast<uint32_t>(v));
+            }
+        }
+        int const size = mesh->GetPolygonSize(p);
+        for (int k = 0; k < size; ++k) {
+            auto const c = static_cast<uint32_t>(mesh->GetPolygonVertex(p, k));
+            builder->addFaceVertexIndex(face, c);
+            if (normalsByControlPoint)
+                builder->addFaceNormalIndex(face, c);
+            for (int j : uvSetsByControlPoint)
+                for (int32_t s : slotSets[static_cast<size_t>(j)])
+                    builder->addFaceUVIndex(face, static_cast<uint32_t>(s), c);
+        }
+        if (!mesh->GetPolyHoleInfo(p))
+            encircling = p;
+        else if (encircling < 0)
+            warnings.emplace_back(
+                L"Detected a hole as the first face. This is not possible. Hole information is not set.");
+        else
+            builder->addFaceHoleIndex(static_cast<uint32_t>(encircling), face);
+    }
+
+    // Normals.
+    if (normalsPresent) {
+        std::vector<double> coords;
+        if (normalsByControlPoint) {
+            coords.reserve(3 * static_cast<size_t>(controlPointCount));
+            auto const& direct = normalElement->GetDirectArray();
+            int last = 0;
+            for (int i = 0; i < controlPointCount; ++i) {
+                fbxsdk::FbxVector4 const n = direct.GetAt(controlPointEntry(*normalElement, i, last));
+                coords.push_back(n[0]);
+                coords.push_back(n[1]);
+                coords.push_back(n[2]);
+            }
+        } else {
+            coords.reserve(3 * static_cast<size_t>(mesh->GetPolygonVertexCount()));
+            uint32_t n = 0;
+            for (int p = 0; p < polygonCount; ++p) {
+                int const size = mesh->GetPolygonSize(p);
+                for (int k = 0; k < size; ++k) {
+                    fbxsdk::FbxVector4 normal(0.0, 0.0, 0.0, 0.0);
+                    mesh->GetPolygonVertexNormal(p, k, normal);
+                    coords.push_back(normal[0]);
+                    coords.push_back(normal[1]);
+                    coords.push_back(normal[2]);
+                    builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
+                }
+            }
+        }
+        builder->addNormalCoords(coords);
+    }
+
+    // Texture coordinates: every slot of a set gets the same coordinates and indices.
+    if (mesh->GetElementUVCount() > 0) {
+        for (int j = 0; j < uvLayerCount; ++j) {
+            std::set<int32_t> const& slots = slotSets[static_cast<size_t>(j)];
+            fbxsdk::FbxLayerElementUV const* uv = mesh->GetElementUV(j, FbxLayerElement::eUnknown);
+            if (slots.empty() || uv == nullptr)
+                continue;
+            std::vector<double> coords;
+            if (uv->GetMappingMode() == FbxLayerElement::eByControlPoint) {
+                coords.reserve(2 * static_cast<size_t>(controlPointCount));
+                auto const& direct = uv->GetDirectArray();
+                int last = 0;
+                for (int i = 0; i < controlPointCount; ++i) {
+                    fbxsdk::FbxVector2 const value = direct.GetAt(controlPointEntry(*uv, i, last));
+                    coords.push_back(value[0]);
+                    coords.push_back(value[1]);
+                }
+            } else {
+                char const* const setName = uvSetNames.GetStringAt(j);
+                size_t mapped = 0;
+                for (int p = 0; p < polygonCount; ++p) {
+                    int const size = mesh->GetPolygonSize(p);
+                    for (int k = 0; k < size; ++k) {
+                        fbxsdk::FbxVector2 value;
+                        bool unmapped = false;
+                        mesh->GetPolygonVertexUV(p, k, setName, value, unmapped);
+                        if (!unmapped)
+                            ++mapped;
+                    }
+                }
+                coords.reserve(2 * mapped);
+                uint32_t n = 0;
+                for (int p = 0; p < polygonCount; ++p) {
+                    int const size = mesh->GetPolygonSize(p);
+                    for (int k = 0; k < size; ++k) {
+                        fbxsdk::FbxVector2 value(0.0, 0.0);
+                        bool unmapped = false;
+                        mesh->GetPolygonVertexUV(p, k, setName, value, unmapped);
+                        if (unmapped)
+                            continue;
+                        coords.push_back(value[0]);
+                        coords.push_back(value[1]);
+                        for (int32_t s : slots)
+                            builder->addFaceUVIndex(static_cast<uint32_t>(p), static_cast<uint32_t>(s), n);
+                        ++n;
+                    }
+                }
+            }
+            for (int32_t s : slots)
+                builder->addUVCoords(static_cast<uint32_t>(s), coords);
+        }
+    }
+
+    meshBuilders.emplace(mesh->GetUniqueID(), MeshBuilderInfo{builder, materialCount, hasUnassignedFaces});
+}

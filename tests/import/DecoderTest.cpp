@@ -1,0 +1,210 @@
+// The decoder on files written by the FBX library: one geometry always, units and axes,
+// instances with their own materials, warnings, failures and the extraction folder.
+
+#include "SceneSupport.h"
+
+#include "BinaryFbxBuilder.h"
+
+#include "import/FBXStreamReader.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace importtest;
+
+void near3(mdrx::BoundingBox::Vec3 const& a, mdrx::BoundingBox::Vec3 const& b) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-9) << "component " << i;
+}
+
+class Decoder : public ::testing::Test {
+protected:
+    Manager manager;
+    fbxsdk::FbxScene* scene = fbxsdk::FbxScene::Create(manager.m, "scene");
+    std::wstring const key = L"file:/models/house.fbx";
+
+    void SetUp() override { scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::m); }
+};
+
+TEST_F(Decoder, ASceneWithoutMeshesGivesOneEmptyGeometryAndReplacesTheWarnings) {
+    meshNode(scene, scene->GetRootNode(), "empty", nullptr);
+    for (bool binary : {true, false}) {
+        Decoded d = decode(exportScene(manager.m, scene, binary), key, nullptr, L"left over\n");
+        ASSERT_TRUE(d.geometry);
+        EXPECT_TRUE(d.geometry->getMeshes().empty());
+        EXPECT_EQ(d.warnings, L"");
+        EXPECT_EQ(d.geometry->getURI()->wstring(), key);
+        EXPECT_TRUE(d.logged(mdr::LOG_INFO, "Compiling assets"));
+        EXPECT_TRUE(d.logged(mdr::LOG_INFO, "FBXDecoder::decode done"));
+    }
+}
+
+TEST_F(Decoder, AFileThatCannotBeInitialisedThrowsWithTheWarningsAndTheURIWithoutQuery) {
+    struct Case {
+        std::wstring warnings;
+        std::string quoted;
+    };
+    for (Case const& c : {Case{L"earlier problem", "'; fbx warnings: 'earlier problem"}, Case{L"", ""}}) {
+        LogCapture log;
+        FBXDecoder decoder;
+        std::vector<std::shared_ptr<mdrx::Content>> results;
+        std::istringstream in("this is not an FBX file at all", std::ios::in | std::ios::binary);
+        std::wstring warnings = c.warnings;
+        try {
+            decoder.decode(results, in, nullptr, L"file:/models/house.fbx?variant=2", nullptr, warnings);
+            ADD_FAILURE() << "no exception";
+        } catch (std::runtime_error const& e) {
+            std::string const what = e.what();
+            std::string const head = "FBXDecoder exception occurred: 'FBXDecoder: An error occurred during file "
+                                     "initialization: ";
+            std::string const tail = c.quoted + "'; uri = file:/models/house.fbx";
+            EXPECT_EQ(what.compare(0, head.size(), head), 0) << what;
+            ASSERT_GT(what.size(), head.size() + tail.size()) << what;
+            EXPECT_EQ(what.substr(what.size() - tail.size()), tail) << what;
+        }
+        EXPECT_TRUE(results.empty());
+        EXPECT_EQ(warnings, c.warnings);
+        size_t queryLines = 0, errorLines = 0;
+        for (auto const& line : log.lines()) {
+            queryLines += line == std::make_pair(mdr::LOG_WARNING,
+                                                 std::string("FBX decoder removed query from URI prior to decoding."));
+            errorLines += line.first == mdr::LOG_ERROR &&
+                          line.second.rfind("FBXDecoder: An error occurred during file initialization: ", 0) == 0;
+        }
+        EXPECT_EQ(queryLines, 1u);
+        EXPECT_EQ(errorLines, 1u);
+    }
+}
+
+TEST_F(Decoder, TheGeometryKeepsTheQueryOfItsURI) {
+    meshNode(scene, scene->GetRootNode(), "quad", quadStrip(manager.m, "q", 1));
+    Decoded d = decode(exportScene(manager.m, scene, true), L"file:/models/house.fbx?variant=2");
+    ASSERT_TRUE(d.geometry);
+    EXPECT_EQ(d.geometry->getURI()->wstring(), L"file:/models/house.fbx?variant=2");
+    EXPECT_EQ(d.geometry->getMeshes().size(), 1u);
+}
+
+TEST_F(Decoder, CentimetresAndZUpBecomeMetresAndYUp) {
+    scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::cm);
+    scene->GetGlobalSettings().SetAxisSystem(fbxsdk::FbxAxisSystem::MayaZUp);
+    fbxsdk::FbxNode* node = meshNode(scene, scene->GetRootNode(), "quad", quadStrip(manager.m, "q", 1));
+    node->LclTranslation.Set(fbxsdk::FbxDouble3(0, 0, 100));
+    for (bool binary : {true, false}) {
+        Decoded d = decode(exportScene(manager.m, scene, binary), key);
+        ASSERT_EQ(d.geometry->getMeshes().size(), 1u);
+        // The quad spans 1 cm in x and in y (now -z), 1 m above the ground.
+        near3(d.geometry->getBoundingBox().getMin(), {0, 1, -0.01});
+        near3(d.geometry->getBoundingBox().getMax(), {0.01, 1, 0});
+    }
+}
+
+TEST_F(Decoder, EachNodeOfASharedMeshGivesAMeshWithItsOwnPlacementAndMaterials) {
+    fbxsdk::FbxMesh* mesh = quadStrip(manager.m, "shared", 3);
+    fbxsdk::FbxLayerElementMaterial* element = mesh->CreateElementMaterial();
+    element->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygon);
+    element->SetReferenceMode(fbxsdk::FbxLayerElement::eIndexToDirect);
+    for (int i : {0, 1, 2})
+        element->GetIndexArray().Add(i);
+    fbxsdk::FbxNode* first = meshNode(scene, scene->GetRootNode(), "first", mesh);
+    for (char const* name : {"red", "green", "blue"})
+        first->AddMaterial(fbxsdk::FbxSurfaceLambert::Create(manager.m, name));
+    fbxsdk::FbxNode* second = meshNode(scene, scene->GetRootNode(), "second", mesh);
+    second->AddMaterial(first->GetMaterial(1));
+    second->LclTranslation.Set(fbxsdk::FbxDouble3(10, 0, 0));
+
+    Decoded d = decode(exportScene(manager.m, scene, true), key);
+    ASSERT_EQ(d.geometry->getMeshes().size(), 2u);
+    auto names = [](mdrx::Mesh const& m) {
+        std::vector<std::wstring> out;
+        for (auto const& material : m.getMaterials())
+            out.push_back(material ? material->getName() : L"(none)");
+        return out;
+    };
+    mdrx::Mesh const& a = *d.geometry->getMeshes()[0];
+    mdrx::Mesh const& b = *d.geometry->getMeshes()[1];
+    EXPECT_EQ(names(a), (std::vector<std::wstring>{L"red", L"green", L"blue"}));
+    EXPECT_EQ(names(b), (std::vector<std::wstring>{L"green", L"default", L"default"}));
+    EXPECT_EQ(a.getFaceMaterialIndex(2), 2u);
+    EXPECT_EQ(b.getFaceMaterialIndex(2), 2u);
+    EXPECT_EQ(a.getVertexCoords()[0], 0.0);
+    EXPECT_EQ(b.getVertexCoords()[0], 10.0);
+    std::wstring const line = L"detected face material inconsistency. Expected material id that was not present\n";
+    EXPECT_EQ(d.warnings, line + line);
+    EXPECT_TRUE(d.logged(mdr::LOG_WARNING,
+                         "detected face material inconsistency. Expected material with id 1 but none present."));
+    EXPECT_TRUE(d.logged(mdr::LOG_WARNING,
+                         "detected face material inconsistency. Expected material with id 2 but none present."));
+}
+
+TEST_F(Decoder, AHoleAsFirstFaceIsAWarningButNoLogLine) {
+    fbxsdk::FbxMesh* mesh = quadStrip(manager.m, "holey", 2);
+    fbxsdk::FbxLayerElementHole* holes = mesh->CreateElementHole();
+    holes->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygon);
+    holes->GetDirectArray().Add(true);
+    holes->GetDirectArray().Add(false);
+    meshNode(scene, scene->GetRootNode(), "n", mesh);
+    Decoded d = decode(exportScene(manager.m, scene, false), key);
+    EXPECT_EQ(d.warnings, L"Detected a hole as the first face. This is not possible. Hole information is not set.\n");
+    for (auto const& line : d.log)
+        EXPECT_EQ(line.second.find("hole"), std::string::npos) << line.second;
+    ASSERT_EQ(d.geometry->getMeshes().size(), 1u);
+    EXPECT_EQ(d.geometry->getMeshes()[0]->getFaceCount(), 2u);
+    EXPECT_EQ(d.geometry->getMeshes()[0]->getHolesCount(), 0u);
+}
+
+// Media other than textures are left to the FBX library, which writes them into the decoder's
+// extraction folder; the decoder removes that folder with what is in it.
+TEST_F(Decoder, TheExtractionFolderIsRemovedWithWhatTheLibraryWroteIntoIt) {
+    readertest::BinaryFbxBuilder b(7400);
+    b.Begin("Objects");
+    b.Begin("Sound").L(5).S(std::string("s\0\1Sound", 8)).S("");
+    b.Begin("Filename").S("/media/sound.wav").End();
+    b.Begin("Content").R("RIFF0000WAVE").End();
+    b.End();
+    b.End();
+    std::vector<char> const raw = b.Finish();
+    std::string const bytes(raw.begin(), raw.end());
+
+    TempFolder tmp;
+    {
+        // The library does write such a file when given a folder.
+        Manager m;
+        fbxsdk::FbxImporter* importer = fbxsdk::FbxImporter::Create(m.m, "");
+        std::istringstream in(bytes, std::ios::in | std::ios::binary);
+        FBXStreamReader reader(std::streampos(static_cast<std::streamoff>(bytes.size())), &in, 0, 0);
+        importer->SetEmbeddingExtractionFolder((tmp.path / "probe").string().c_str());
+        ASSERT_TRUE(importer->Initialize(&reader, nullptr, -1, nullptr)) << importer->GetStatus().GetErrorString();
+        importer->Import(fbxsdk::FbxScene::Create(m.m, ""));
+        ASSERT_TRUE(fs::exists(tmp.path / "probe" / "sound.wav"));
+        fs::remove_all(tmp.path / "probe");
+    }
+
+    char const* previous = std::getenv("TMPDIR");
+    std::string const saved = previous != nullptr ? previous : "";
+    setenv("TMPDIR", tmp.path.string().c_str(), 1);
+    Decoded d = decode(bytes, key);
+    if (previous != nullptr)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_TRUE(d.geometry);
+    EXPECT_TRUE(fs::is_empty(tmp.path));
+}
+
+TEST_F(Decoder, AnImportThatFailsHalfWayIsReportedAndKeepsWhatWasRead) {
+    readertest::BinaryFbxBuilder b(7400);
+    b.Begin("Objects");
+    b.Begin("Geometry").L(7).S(std::string("g\0\1Geometry", 11)).S("Mesh");
+    b.Begin("Vertices").ArrayRaw('d', 12, 1, 8, "notzlib!").End();
+    b.Begin("PolygonVertexIndex").ArrayI({0, 1, -3}).End();
+    b.End();
+    b.End();
+    std::vector<char> const raw = b.Finish();
+    Decoded d = decode(std::string(raw.begin(), raw.end()), key);
+    ASSERT_TRUE(d.geometry);
+    EXPECT_EQ(d.warnings.rfind(L"An error occurred during file import: ", 0), 0u)
+        << std::string(d.warnings.begin(), d.warnings.end());
+}
+
+} // namespace
