@@ -1,6 +1,7 @@
 // Exports the synthetic city at about 1,000,000 polygons into one binary FBX file and prints the
 // time of the host's preparation, of scene building and of writing; writes the same scene with the
 // FBX library alone and the same final geometry with Assimp's FBX exporter, and prints the ratios.
+// Each phase is timed in three runs and its best time is kept.
 // Then checks that time grows linearly with the number of start shapes, and exports about
 // 5,000,000 polygons through mdr-host with a memory budget of 100 MB, printing its peak memory.
 
@@ -141,30 +142,38 @@ mdrx::EncodePreparator::PreparationFlags defaultFlags() {
     return f;
 }
 
-Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
+// The geometry of a generate context after the host's preparation with the default options: its
+// polygon count, and into `instances` (when given) the finalized instances.
+size_t preparedPolygons(mdrx::GenerateContext& gc, std::vector<mdrx::EncodePreparator::FinalizedInstance>* instances) {
+    FBXNamePreparator names(L"_", L"_");
+    auto a = names.newNamespace(), b = names.newNamespace();
+    auto prep = mdrx::EncodePreparator::create(true, names, b, a, nullptr);
+    for (size_t i = 0; i < gc.getInitialShapeCount(); ++i) {
+        auto it = mdrx::LeafIterator::create(gc, i);
+        for (auto leaf = it->getNext(); leaf; leaf = it->getNext())
+            prep->add(gc.getCache(), leaf, gc.getInitialShape(i)->getAttributeMap(), {});
+    }
+    std::vector<mdrx::EncodePreparator::FinalizedInstance> prepared;
+    prep->fetchFinalizedInstances(prepared, defaultFlags(), nullptr);
+    size_t polygons = 0;
+    for (auto const& inst : prepared)
+        for (auto const& m : inst.getGeometry()->getMeshes())
+            polygons += m->getFaceCount();
+    if (instances != nullptr)
+        *instances = std::move(prepared);
+    return polygons;
+}
+
+// One export of `startShapes` start shapes into `folder` (which must not hold files of an earlier
+// run, so that no phase pays for replacing them). With `measureGeometry` the final geometry is
+// prepared once more, for the polygon count and for Assimp.
+Phases run(size_t startShapes, fs::path const& folder, bool measureGeometry) {
     Phases p;
     p.startShapes = startShapes;
     mdrx::GenerateContext gc;
     mdrhost::buildSyntheticCity(startShapes, gc);
-
-    // The final geometry once more, for the polygon count and Assimp.
-    {
-        FBXNamePreparator names(L"_", L"_");
-        auto a = names.newNamespace(), b = names.newNamespace();
-        auto prep = mdrx::EncodePreparator::create(true, names, b, a, nullptr);
-        for (size_t i = 0; i < gc.getInitialShapeCount(); ++i) {
-            auto it = mdrx::LeafIterator::create(gc, i);
-            for (auto leaf = it->getNext(); leaf; leaf = it->getNext())
-                prep->add(gc.getCache(), leaf, gc.getInitialShape(i)->getAttributeMap(), {});
-        }
-        std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
-        prep->fetchFinalizedInstances(instances, defaultFlags(), nullptr);
-        for (auto const& inst : instances)
-            for (auto const& m : inst.getGeometry()->getMeshes())
-                p.polygons += m->getFaceCount();
-        if (keepInstances)
-            p.instances = std::move(instances);
-    }
+    if (measureGeometry)
+        p.polygons = preparedPolygons(gc, &p.instances);
 
     mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> ob(mdr::AttributeMapBuilder::create());
     ob->setString(L"outputPath", folder.wstring().c_str());
@@ -188,16 +197,15 @@ Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
     p.prepare = timed->fetchSeconds;
     p.build = now() - t - p.prepare;
 
-    // The library's own write of the same scene, with the encoder's export settings; the best of two.
-    p.libraryWrite = 1e300;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // The library's own write of the same scene to a file, with the encoder's export settings.
+    {
         fbxsdk::FbxIOSettings* settings = fbxsdk::FbxIOSettings::Create(c.fbxManager.manager, "IOSRoot");
         fbxsdk::FbxExporter* exporter = fbxsdk::FbxExporter::Create(c.fbxManager.manager, "");
         FileStream stream((folder / "library.fbx").string());
         t = now();
         exporter->Initialize(&stream, nullptr, -1, settings);
         exporter->Export(c.scene);
-        p.libraryWrite = std::min(p.libraryWrite, now() - t);
+        p.libraryWrite = now() - t;
         exporter->Destroy();
         settings->Destroy();
     }
@@ -207,6 +215,28 @@ Phases run(size_t startShapes, fs::path const& folder, bool keepInstances) {
     encoder.finish(gc);
     p.fileMB = fs::file_size(folder / "base_name.fbx") / 1e6;
     return p;
+}
+
+// `runs` exports of the same city, each into a folder of its own; every phase keeps its shortest
+// time, which is the least disturbed by other work on the machine. The first run also measures the
+// final geometry when asked.
+Phases bestOf(int runs, size_t startShapes, fs::path const& folder, bool measureGeometry) {
+    Phases best;
+    for (int r = 0; r < runs; ++r) {
+        fs::path const runFolder = folder / ("run_" + std::to_string(startShapes) + "_" + std::to_string(r));
+        fs::create_directories(runFolder);
+        Phases p = run(startShapes, runFolder, measureGeometry && r == 0);
+        if (r == 0) {
+            best = std::move(p);
+            continue;
+        }
+        best.generate = std::min(best.generate, p.generate);
+        best.prepare = std::min(best.prepare, p.prepare);
+        best.build = std::min(best.build, p.build);
+        best.write = std::min(best.write, p.write);
+        best.libraryWrite = std::min(best.libraryWrite, p.libraryWrite);
+    }
+    return best;
 }
 
 // The final geometry as an Assimp scene: one node per instance, meshes shared where instances share them.
@@ -279,21 +309,7 @@ size_t polygonsPerLot() {
     mdrx::GenerateContext gc;
     size_t const lots = 50;
     mdrhost::buildSyntheticCity(lots, gc);
-    FBXNamePreparator names(L"_", L"_");
-    auto a = names.newNamespace(), b = names.newNamespace();
-    auto prep = mdrx::EncodePreparator::create(true, names, b, a, nullptr);
-    for (size_t i = 0; i < gc.getInitialShapeCount(); ++i) {
-        auto it = mdrx::LeafIterator::create(gc, i);
-        for (auto leaf = it->getNext(); leaf; leaf = it->getNext())
-            prep->add(gc.getCache(), leaf, gc.getInitialShape(i)->getAttributeMap(), {});
-    }
-    std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
-    prep->fetchFinalizedInstances(instances, defaultFlags(), nullptr);
-    size_t polygons = 0;
-    for (auto const& inst : instances)
-        for (auto const& m : inst.getGeometry()->getMeshes())
-            polygons += m->getFaceCount();
-    return polygons / lots;
+    return preparedPolygons(gc, nullptr) / lots;
 }
 
 double total(Phases const& p) {
@@ -311,9 +327,11 @@ int main() {
     std::printf("synthetic city: about %zu polygons per start shape after preparation; %zu start shapes\n", perLot,
                 lots);
 
-    Phases const big = run(lots, folder, true);
-    std::printf("\nexport of %zu start shapes, %zu polygons after preparation, one binary file of %.1f MB\n",
-                big.startShapes, big.polygons, big.fileMB);
+    int const runs = 3;
+    Phases const big = bestOf(runs, lots, folder, true);
+    std::printf("\nexport of %zu start shapes, %zu polygons after preparation, one binary file of %.1f MB "
+                "(each phase the best of %d runs)\n",
+                big.startShapes, big.polygons, big.fileMB, runs);
     std::printf("  leaves into the encode preparator  %7.3f s\n", big.generate);
     std::printf("  host preparation (fetch)           %7.3f s\n", big.prepare);
     std::printf("  scene building                     %7.3f s\n", big.build);
@@ -329,7 +347,7 @@ int main() {
         "  Assimp / our write = %.2f; Assimp / (scene building + writing) = %.2f; size ratio ours/Assimp = %.2f\n",
         assimp / big.write, assimp / (big.build + big.write), big.fileMB / assimpMB);
 
-    Phases const small = run(lots / 10, folder, false);
+    Phases const small = bestOf(runs, lots / 10, folder, false);
     std::printf("\nlinearity: %zu start shapes %.3f s, %zu start shapes %.3f s, ratio %.2f (goal <= 11)\n",
                 small.startShapes, total(small), big.startShapes, total(big), total(big) / total(small));
 

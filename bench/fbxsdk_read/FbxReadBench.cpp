@@ -4,14 +4,18 @@
 // two ratios. Each read runs in a fresh process (this program started again), so that neither
 // reader finds memory the other (or an earlier read) left behind; its peak memory is that
 // process's peak resident size. The file is read once before, so both find it in the page cache.
+// The readers take turns for a number of runs (argument 1, default 5), and the figures are the
+// medians, so that one disturbed run does not decide them.
 #include <fbxsdk.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <string>
@@ -19,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -139,26 +144,30 @@ bool WriteFile() {
 
 struct Result {
     double seconds = 0, peakMB = 0;
+    double initialize = 0, import = 0; // ours only: the two phases
     bool ok = false;
     long long corners = 0;
 };
 
-// In the child: reads the file and prints "seconds corners".
+// In the child: reads the file and prints "seconds corners initialize import".
 int ReadOurs() {
     const double t0 = Now();
     FbxManager* m = FbxManager::Create();
     FbxScene* scene = FbxScene::Create(m, "");
     FbxImporter* importer = FbxImporter::Create(m, "");
     FileStream stream("rb");
-    const bool ok = importer->Initialize(&stream, const_cast<char*>(kPath), -1, nullptr) && importer->Import(scene);
-    const double seconds = Now() - t0;
+    const double t1 = Now();
+    bool ok = importer->Initialize(&stream, const_cast<char*>(kPath), -1, nullptr);
+    const double t2 = Now();
+    ok = ok && importer->Import(scene);
+    const double seconds = Now() - t0, initialize = t2 - t1, import = Now() - t2;
     long long corners = 0;
     if (!ok)
         std::fprintf(stderr, "FbxImporter failed: %s\n", importer->GetStatus().GetErrorString());
     else if (FbxNode* node = scene->GetRootNode()->FindChild("gridNode"))
         if (FbxMesh* mesh = node->GetMesh())
             corners = mesh->GetPolygonVertexCount() + mesh->GetElementNormal(0)->GetDirectArray().GetCount();
-    std::printf("%.6f %lld\n", seconds, corners);
+    std::printf("%.6f %lld %.6f %.6f\n", seconds, corners, initialize, import);
     m->Destroy();
     return ok ? 0 : 1;
 }
@@ -203,36 +212,81 @@ Result Measure(const char* self, const char* reader) {
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(text, "%lf %lld", &r.seconds, &r.corners) == 2;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(text, "%lf %lld %lf %lf", &r.seconds, &r.corners, &r.initialize, &r.import) >= 2;
     r.peakMB = usage.ru_maxrss / 1024.0;
     return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of one figure over the runs, with its range.
+struct Spread {
+    double median, low, high;
+};
+template <class Get> Spread Over(const std::vector<Result>& runs, Get get) {
+    std::vector<double> v;
+    for (const Result& r : runs)
+        v.push_back(get(r));
+    return {Median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1)
+    if (argc > 1 && (std::strcmp(argv[1], "ours") == 0 || std::strcmp(argv[1], "assimp") == 0))
         return std::strcmp(argv[1], "ours") == 0 ? ReadOurs() : ReadAssimp();
+    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     if (!WriteFile())
         return 1;
     struct stat st {};
     stat(kPath, &st);
-    std::printf("file: %s, %.1f MB, %d quads\n", kPath, st.st_size / 1e6, kColumns * kRows);
+    std::printf("file: %s, %.1f MB, %d quads; %d runs of each reader, medians [lowest, highest]\n", kPath,
+                st.st_size / 1e6, kColumns * kRows, runs);
     const char* self = "/proc/self/exe";
     char path[4096] = {};
     const ssize_t len = readlink(self, path, sizeof path - 1);
     if (len > 0)
         self = path;
     Measure(self, "ours"); // brings the file into the page cache
-    const Result ours = Measure(self, "ours");
-    const Result assimp = Measure(self, "assimp");
-    std::printf("%-22s %10s %12s\n", "reader", "seconds", "peak MB");
-    std::printf("%-22s %10.3f %12.1f%s\n", "FbxImporter", ours.seconds, ours.peakMB, ours.ok ? "" : "  (failed)");
-    std::printf("%-22s %10.3f %12.1f%s\n", "Assimp ReadFile", assimp.seconds, assimp.peakMB,
-                assimp.ok ? "" : "  (failed)");
-    std::printf("speed ratio (Assimp time / ours): %.2f\n", assimp.seconds / ours.seconds);
-    std::printf("memory ratio (our peak / Assimp's): %.2f\n", ours.peakMB / assimp.peakMB);
+    std::vector<Result> ours, assimp;
+    bool ok = true;
+    for (int k = 0; k < runs; ++k) {
+        ours.push_back(Measure(self, "ours"));
+        assimp.push_back(Measure(self, "assimp"));
+        ok = ok && ours.back().ok && assimp.back().ok && ours.back().corners == assimp.back().corners;
+    }
+    const Spread ourTime = Over(ours, [](const Result& r) { return r.seconds; });
+    const Spread ourPeak = Over(ours, [](const Result& r) { return r.peakMB; });
+    const Spread initialize = Over(ours, [](const Result& r) { return r.initialize; });
+    const Spread import = Over(ours, [](const Result& r) { return r.import; });
+    const Spread theirTime = Over(assimp, [](const Result& r) { return r.seconds; });
+    const Spread theirPeak = Over(assimp, [](const Result& r) { return r.peakMB; });
+    std::vector<Result> ratios(ours.size());
+    for (size_t k = 0; k < ours.size(); ++k)
+        ratios[k].seconds = assimp[k].seconds / ours[k].seconds;
+    const Spread ratio = Over(ratios, [](const Result& r) { return r.seconds; });
+    std::printf("%-22s %25s %26s\n", "reader", "seconds", "peak MB");
+    auto row = [](const char* name, const Spread& t, const Spread* peak) {
+        std::printf("%-22s %8.3f [%6.3f, %6.3f]", name, t.median, t.low, t.high);
+        if (peak)
+            std::printf(" %8.1f [%6.1f, %6.1f]", peak->median, peak->low, peak->high);
+        std::printf("\n");
+    };
+    row("FbxImporter", ourTime, &ourPeak);
+    row("  Initialize (read)", initialize, nullptr);
+    row("  Import (decode)", import, nullptr);
+    row("Assimp ReadFile", theirTime, &theirPeak);
+    std::printf("speed ratio (Assimp time / ours): %.2f (per run: %.2f to %.2f)\n", theirTime.median / ourTime.median,
+                ratio.low, ratio.high);
+    std::printf("memory ratio (our peak / Assimp's): %.2f\n", ourPeak.median / theirPeak.median);
+    if (!ok)
+        std::printf("a read failed, or the readers disagree on the corner count\n");
     if (!getenv("FBXSDK_READ_BENCH_KEEP"))
         std::remove(kPath);
-    return ours.ok && assimp.ok && ours.corners == assimp.corners ? 0 : 1;
+    return ok ? 0 : 1;
 }

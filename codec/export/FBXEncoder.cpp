@@ -125,6 +125,7 @@ FBXEncoder::Context::~Context() = default;
 
 void FBXEncoder::Context::discardScene() {
     materialMap.clear();
+    materialsByAddress.clear();
     textureMap.clear();
     initialShapeIndices.clear();
     shapeNamespace = namePreparator.newNamespace();
@@ -140,6 +141,24 @@ void FBXEncoder::Context::discardScene() {
     statInstanceOccurrences.clear();
     statMaterialNames.clear();
     statTextureNames.clear();
+}
+
+fbxsdk::FbxSurfaceMaterial* FBXEncoder::Context::findMaterial(std::shared_ptr<mdrx::Material> const& material) {
+    auto known = materialsByAddress.find(material.get());
+    if (known != materialsByAddress.end() && !known->second.material.owner_before(material) &&
+        !material.owner_before(known->second.material))
+        return known->second.fbxMaterial;
+    auto it = materialMap.find(material);
+    if (it == materialMap.end())
+        return nullptr;
+    materialsByAddress[material.get()] = {material, it->second};
+    return it->second;
+}
+
+void FBXEncoder::Context::addMaterial(std::shared_ptr<mdrx::Material> const& material,
+                                      fbxsdk::FbxSurfaceMaterial* fbxMaterial) {
+    materialMap.emplace(material, fbxMaterial);
+    materialsByAddress[material.get()] = {material, fbxMaterial};
 }
 
 FBXEncoder::FBXEncoder(std::wstring const& id, mdr::AttributeMap const* options, mdr::Callbacks* callbacks)

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fbxsdk {
@@ -98,6 +99,10 @@ struct FBXEncoder::Context {
 
     // Forgets everything that belongs to the scene of the file being built.
     void discardScene();
+    // The FBX material materialMap holds for `material` (or an equal one), or null.
+    fbxsdk::FbxSurfaceMaterial* findMaterial(std::shared_ptr<mdrx::Material> const& material);
+    // Adds a material to materialMap.
+    void addMaterial(std::shared_ptr<mdrx::Material> const& material, fbxsdk::FbxSurfaceMaterial* fbxMaterial);
 
     Options options;
 
@@ -126,6 +131,15 @@ struct FBXEncoder::Context {
     std::map<std::shared_ptr<mdrx::Material>, fbxsdk::FbxSurfaceMaterial*,
              common::DeRefLess<std::shared_ptr<mdrx::Material>>>
         materialMap;
+    // materialMap's entries by the address of the host material object met, so that the many
+    // meshes of a scene find their FBX material without comparing material contents. An entry
+    // answers only for the very object it was made for (same owner), never for one that took
+    // the address of a material gone since.
+    struct KnownMaterial {
+        std::weak_ptr<mdrx::Material> material;
+        fbxsdk::FbxSurfaceMaterial* fbxMaterial;
+    };
+    std::unordered_map<mdrx::Material const*, KnownMaterial> materialsByAddress;
     std::map<TextureKey, fbxsdk::FbxTexture*, TextureKeyLess> textureMap;
     std::map<std::shared_ptr<mdrx::Texture>, TextureNameDetails, common::DeRefLess<std::shared_ptr<mdrx::Texture>>>
         textureNames;

@@ -219,10 +219,10 @@ void FBXEncoder::createMaterials(Context& context,
     common::MaterialTextureHelper helper;
     for (auto const& instance : instances) {
         for (std::shared_ptr<mdrx::Material> const& material : instance.getMaterials()) {
-            if (!material || context.materialMap.count(material) != 0)
+            if (!material || context.findMaterial(material) != nullptr)
                 continue;
             fbxsdk::FbxSurfaceMaterial* fbxMaterial = convertMaterial(context, material);
-            context.materialMap.emplace(material, fbxMaterial);
+            context.addMaterial(material, fbxMaterial);
             size_t textureSlot = 0;
             size_t materialIndex = context.statMaterialNames.size();
 

@@ -67,23 +67,52 @@ void appendNormalsDirect(std::shared_ptr<mdrx::Mesh> const& mesh, unsigned face,
 }
 
 // The polygons of a mesh in the order they are written: each face that is not a hole,
-// followed by its holes when holes are written.
-std::vector<std::pair<unsigned, bool>> polygonOrder(mdrx::Mesh const& mesh, bool withHoles) {
+// followed by its holes when holes are written; `corners` counts their corners.
+std::vector<std::pair<unsigned, bool>> polygonOrder(mdrx::Mesh const& mesh, bool withHoles, size_t& corners) {
     std::vector<std::pair<unsigned, bool>> order;
     uint32_t const faces = mesh.getFaceCount();
     order.reserve(faces);
+    corners = 0;
     for (unsigned f = 0; f < faces; ++f) {
         if (mesh.getFaceEncirclingFace(f) >= 0)
             continue;
         order.emplace_back(f, false);
+        corners += mesh.getFaceVertexCount(f);
         if (!withHoles)
             continue;
         uint32_t const holes = mesh.getFaceHolesCount(f);
         uint32_t const* h = mesh.getFaceHolesIndices(f);
-        for (uint32_t i = 0; i < holes; ++i)
+        for (uint32_t i = 0; i < holes; ++i) {
             order.emplace_back(h[i], true);
+            corners += mesh.getFaceVertexCount(h[i]);
+        }
     }
     return order;
+}
+
+// Corners of the polygons in writing order, as `count` gives them per face.
+template <class Count> size_t cornerCount(std::vector<std::pair<unsigned, bool>> const& order, Count count) {
+    size_t total = 0;
+    for (auto const& p : order)
+        total += count(p.first);
+    return total;
+}
+
+// Appends the per-corner indices of the polygons in writing order, as `count` and `indices` give
+// them per face, to an index array. Faces have as many of them as corners or none, so room for
+// `corners` is taken at once and what is left over given back.
+template <class Count, class Indices>
+void appendIndices(std::vector<std::pair<unsigned, bool>> const& order, size_t corners,
+                   fbxsdk::FbxLayerElementArrayTemplate<int>& index, Count count, Indices indices) {
+    index.Reserve(static_cast<int>(corners));
+    for (auto const& p : order) {
+        uint32_t const n = count(p.first);
+        if (n != 0)
+            // Read as int, an unsigned index gives the value a cast to int gives.
+            index.AddMultiple(reinterpret_cast<int const*>(indices(p.first)), static_cast<int>(n));
+    }
+    if (static_cast<size_t>(index.GetCount()) != corners)
+        index.ShrinkToFit();
 }
 
 } // namespace
@@ -119,9 +148,7 @@ fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* pare
     node->SetShadingMode(fbxsdk::FbxNode::eTextureShading);
     fbxsdk::FbxSurfaceMaterial* fbxMaterial = nullptr;
     if (context.options.includeMaterials) {
-        auto it = context.materialMap.find(material);
-        if (it != context.materialMap.end())
-            fbxMaterial = it->second;
+        fbxMaterial = context.findMaterial(material);
     } else if (!context.materialMap.empty()) {
         fbxMaterial = context.materialMap.begin()->second;
     }
@@ -156,8 +183,9 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
         std::vector<double> const& coords = mesh->getVertexCoords();
         int const vertexCount = static_cast<int>(coords.size() / 3);
         fbxMesh->InitControlPoints(vertexCount);
+        fbxsdk::FbxVector4* points = fbxMesh->GetControlPoints();
         for (int i = 0; i < vertexCount; ++i)
-            fbxMesh->SetControlPointAt(fbxsdk::FbxVector4(coords[3 * i], coords[3 * i + 1], coords[3 * i + 2], 1.0), i);
+            points[i] = fbxsdk::FbxVector4(coords[3 * i], coords[3 * i + 1], coords[3 * i + 2], 1.0);
 
         bool const writeHoles = !o.triangulateMeshes && o.facesWithHoles == HOLES_PASS && mesh->getHolesCount() != 0;
         fbxsdk::FbxLayerElementArrayTemplate<bool>* holeFlags = nullptr;
@@ -169,8 +197,11 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
             holeFlags->Resize(static_cast<int>(mesh->getFaceCount()));
         }
 
-        std::vector<std::pair<unsigned, bool>> const order = polygonOrder(*mesh, writeHoles);
+        size_t corners = 0;
+        std::vector<std::pair<unsigned, bool>> const order = polygonOrder(*mesh, writeHoles, corners);
+        // The arrays get their final sizes at once rather than growing corner by corner.
         fbxMesh->ReservePolygonCount(static_cast<int>(order.size()));
+        fbxMesh->ReservePolygonVertexCount(static_cast<int>(corners));
         for (auto const& p : order)
             createPolygon(mesh, p.first, p.second, fbxMesh, holeFlags);
 
@@ -191,15 +222,14 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
                 direct.Reserve(static_cast<int>(count));
                 for (size_t i = 0; i < count; ++i)
                     direct.Add(fbxsdk::FbxVector4(normals[3 * i], normals[3 * i + 1], normals[3 * i + 2], 1.0));
-                auto& index = element->GetIndexArray();
-                for (auto const& p : order) {
-                    uint32_t const n = mesh->getFaceVertexNormalCount(p.first);
-                    uint32_t const* idx = mesh->getFaceVertexNormalIndices(p.first);
-                    for (uint32_t i = 0; i < n; ++i)
-                        index.Add(static_cast<int>(idx[i]));
-                }
+                appendIndices(
+                    order, corners, element->GetIndexArray(),
+                    [&mesh](unsigned face) { return mesh->getFaceVertexNormalCount(face); },
+                    [&mesh](unsigned face) { return mesh->getFaceVertexNormalIndices(face); });
             } else {
                 element->SetReferenceMode(fbxsdk::FbxLayerElement::eDirect);
+                element->GetDirectArray().Reserve(static_cast<int>(
+                    cornerCount(order, [&mesh](unsigned face) { return mesh->getFaceVertexNormalCount(face); })));
                 for (auto const& p : order)
                     appendNormalsDirect(mesh, p.first, p.second, element->GetDirectArray());
             }
@@ -225,13 +255,10 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
             direct.Reserve(static_cast<int>(count));
             for (size_t i = 0; i < count; ++i)
                 direct.Add(fbxsdk::FbxVector2(uvs[2 * i], uvs[2 * i + 1]));
-            auto& index = element->GetIndexArray();
-            for (auto const& p : order) {
-                uint32_t const n = mesh->getFaceUVCount(p.first, k);
-                uint32_t const* idx = mesh->getFaceUVIndices(p.first, k);
-                for (uint32_t i = 0; i < n; ++i)
-                    index.Add(static_cast<int>(idx[i]));
-            }
+            appendIndices(
+                order, corners, element->GetIndexArray(),
+                [&mesh, k](unsigned face) { return mesh->getFaceUVCount(face, k); },
+                [&mesh, k](unsigned face) { return mesh->getFaceUVIndices(face, k); });
             fbxMesh->GetLayer(static_cast<int>(k))->SetUVs(element, fbxsdk::FbxLayerElement::eTextureDiffuse);
         }
 

@@ -1,20 +1,20 @@
 // The FBX encoder's option validation, through the host and the loaded plug-in.
 
+#include "../support/OptionMap.h"
+
 #include "mdr/EncoderInfo.h"
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/MDRUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <optional>
-#include <variant>
+#include <string>
+#include <vector>
 
 namespace {
 
-using Value = std::variant<bool, int, double, std::wstring>;
-using Options = std::map<std::wstring, Value>;
+using Options = testsupport::Options;
 
 class OptionsValidator : public ::testing::Test {
 protected:
@@ -25,17 +25,7 @@ protected:
 
     void validate(Options const& in) {
         mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> b(mdr::AttributeMapBuilder::create());
-        for (auto const& kv : in) {
-            wchar_t const* k = kv.first.c_str();
-            if (auto const* v = std::get_if<bool>(&kv.second))
-                b->setBool(k, *v);
-            else if (auto const* i = std::get_if<int>(&kv.second))
-                b->setInt(k, *i);
-            else if (auto const* d = std::get_if<double>(&kv.second))
-                b->setFloat(k, *d);
-            else
-                b->setString(k, std::get<std::wstring>(kv.second).c_str());
-        }
+        testsupport::setOptions(*b, in);
         mdrx::MDRUtils::ObjectPtr<mdr::AttributeMap const> user(b->createAttributeMap());
         mdrx::MDRUtils::ObjectPtr<mdr::EncoderInfo const> info(
             mdr::createEncoderInfo(L"com.talo.mdr.codecs.FBXEncoder"));

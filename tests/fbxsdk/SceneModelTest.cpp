@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +111,208 @@ TEST(FbxPropertyTest, DynamicPropertiesAndDefaults) {
     EXPECT_TRUE(node->LclScaling.IsDefaultValue());
     node->LclScaling.Set(FbxDouble3(2, 2, 2));
     EXPECT_FALSE(node->LclScaling.IsDefaultValue());
+}
+
+TEST(FbxPropertyTest, MemberPropertiesAreTheDeclaredPropertiesOfTheirName) {
+    ManagerHolder h;
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    FbxNode* node = FbxNode::Create(h.manager, "n");
+    FbxMesh* mesh = FbxMesh::Create(h.manager, "m");
+    FbxSurfacePhong* phong = FbxSurfacePhong::Create(h.manager, "p");
+    FbxFileTexture* texture = FbxFileTexture::Create(h.manager, "t");
+    FbxVideo* video = FbxVideo::Create(h.manager, "v");
+    FbxCamera* camera = FbxCamera::Create(h.manager, "c");
+    FbxLight* light = FbxLight::Create(h.manager, "l");
+    FbxGlobalSettings* settings = &scene->GetGlobalSettings();
+    FbxDocumentInfo* info = scene->GetDocumentInfo();
+    FbxAnimStack* stack = FbxAnimStack::Create(scene, "animStack0");
+    FbxAnimLayer* layer = FbxAnimLayer::Create(scene, "animLayer0");
+    struct Member {
+        const FbxProperty* property;
+        const char* name;
+    };
+    const Member members[] = {
+        {&node->QuaternionInterpolate, "QuaternionInterpolate"},
+        {&node->RotationOffset, "RotationOffset"},
+        {&node->RotationPivot, "RotationPivot"},
+        {&node->ScalingOffset, "ScalingOffset"},
+        {&node->ScalingPivot, "ScalingPivot"},
+        {&node->RotationOrder, "RotationOrder"},
+        {&node->RotationSpaceForLimitOnly, "RotationSpaceForLimitOnly"},
+        {&node->PreRotation, "PreRotation"},
+        {&node->PostRotation, "PostRotation"},
+        {&node->RotationActive, "RotationActive"},
+        {&node->InheritType, "InheritType"},
+        {&node->GeometricTranslation, "GeometricTranslation"},
+        {&node->GeometricRotation, "GeometricRotation"},
+        {&node->GeometricScaling, "GeometricScaling"},
+        {&node->Show, "Show"},
+        {&node->DefaultAttributeIndex, "DefaultAttributeIndex"},
+        {&node->Freeze, "Freeze"},
+        {&node->LODBox, "LODBox"},
+        {&node->LclTranslation, "Lcl Translation"},
+        {&node->LclRotation, "Lcl Rotation"},
+        {&node->LclScaling, "Lcl Scaling"},
+        {&node->Visibility, "Visibility"},
+        {&node->VisibilityInheritance, "Visibility Inheritance"},
+        {&mesh->Color, "Color"},
+        {&mesh->BBoxMin, "BBoxMin"},
+        {&mesh->BBoxMax, "BBoxMax"},
+        {&mesh->PrimaryVisibility, "Primary Visibility"},
+        {&mesh->CastShadow, "Casts Shadows"},
+        {&mesh->ReceiveShadow, "Receive Shadows"},
+        {&phong->ShadingModel, "ShadingModel"},
+        {&phong->MultiLayer, "MultiLayer"},
+        {&phong->Emissive, "EmissiveColor"},
+        {&phong->EmissiveFactor, "EmissiveFactor"},
+        {&phong->Ambient, "AmbientColor"},
+        {&phong->AmbientFactor, "AmbientFactor"},
+        {&phong->Diffuse, "DiffuseColor"},
+        {&phong->DiffuseFactor, "DiffuseFactor"},
+        {&phong->NormalMap, "NormalMap"},
+        {&phong->Bump, "Bump"},
+        {&phong->BumpFactor, "BumpFactor"},
+        {&phong->TransparentColor, "TransparentColor"},
+        {&phong->TransparencyFactor, "TransparencyFactor"},
+        {&phong->DisplacementColor, "DisplacementColor"},
+        {&phong->DisplacementFactor, "DisplacementFactor"},
+        {&phong->VectorDisplacementColor, "VectorDisplacementColor"},
+        {&phong->VectorDisplacementFactor, "VectorDisplacementFactor"},
+        {&phong->Specular, "SpecularColor"},
+        {&phong->SpecularFactor, "SpecularFactor"},
+        {&phong->Shininess, "ShininessExponent"},
+        {&phong->Reflection, "ReflectionColor"},
+        {&phong->ReflectionFactor, "ReflectionFactor"},
+        {&texture->TextureTypeUse, "TextureTypeUse"},
+        {&texture->Alpha, "Texture alpha"},
+        {&texture->CurrentMappingType, "CurrentMappingType"},
+        {&texture->WrapModeU, "WrapModeU"},
+        {&texture->WrapModeV, "WrapModeV"},
+        {&texture->UVSwap, "UVSwap"},
+        {&texture->PremultiplyAlpha, "PremultiplyAlpha"},
+        {&texture->Translation, "Translation"},
+        {&texture->Rotation, "Rotation"},
+        {&texture->Scaling, "Scaling"},
+        {&texture->RotationPivot, "TextureRotationPivot"},
+        {&texture->ScalingPivot, "TextureScalingPivot"},
+        {&texture->CurrentTextureBlendMode, "CurrentTextureBlendMode"},
+        {&texture->UVSet, "UVSet"},
+        {&texture->UseMaterial, "UseMaterial"},
+        {&texture->UseMipMap, "UseMipMap"},
+        {&video->ImageSequence, "ImageSequence"},
+        {&video->ImageSequenceOffset, "ImageSequenceOffset"},
+        {&video->FrameRate, "FrameRate"},
+        {&video->LastFrame, "LastFrame"},
+        {&video->Width, "Width"},
+        {&video->Height, "Height"},
+        {&video->Path, "Path"},
+        {&video->StartFrame, "StartFrame"},
+        {&video->StopFrame, "StopFrame"},
+        {&video->PlaySpeed, "PlaySpeed"},
+        {&video->Offset, "Offset"},
+        {&video->InterlaceMode, "InterlaceMode"},
+        {&video->FreeRunning, "FreeRunning"},
+        {&video->Loop, "Loop"},
+        {&video->AccessMode, "AccessMode"},
+        {&camera->NearPlane, "NearPlane"},
+        {&camera->FarPlane, "FarPlane"},
+        {&light->DecayStart, "DecayStart"},
+        {&settings->UpAxis, "UpAxis"},
+        {&settings->UpAxisSign, "UpAxisSign"},
+        {&settings->FrontAxis, "FrontAxis"},
+        {&settings->FrontAxisSign, "FrontAxisSign"},
+        {&settings->CoordAxis, "CoordAxis"},
+        {&settings->CoordAxisSign, "CoordAxisSign"},
+        {&settings->OriginalUpAxis, "OriginalUpAxis"},
+        {&settings->OriginalUpAxisSign, "OriginalUpAxisSign"},
+        {&settings->UnitScaleFactor, "UnitScaleFactor"},
+        {&settings->OriginalUnitScaleFactor, "OriginalUnitScaleFactor"},
+        {&settings->AmbientColor, "AmbientColor"},
+        {&settings->DefaultCamera, "DefaultCamera"},
+        {&settings->TimeMode, "TimeMode"},
+        {&settings->TimeProtocol, "TimeProtocol"},
+        {&settings->SnapOnFrameMode, "SnapOnFrameMode"},
+        {&settings->TimeSpanStart, "TimeSpanStart"},
+        {&settings->TimeSpanStop, "TimeSpanStop"},
+        {&settings->CustomFrameRate, "CustomFrameRate"},
+        {&settings->CurrentTimeMarker, "CurrentTimeMarker"},
+        {&info->Url, "DocumentUrl"},
+        {&info->SrcUrl, "SrcDocumentUrl"},
+        {&info->Original, "Original"},
+        {&info->Original_ApplicationVendor, "Original|ApplicationVendor"},
+        {&info->Original_ApplicationName, "Original|ApplicationName"},
+        {&info->Original_ApplicationVersion, "Original|ApplicationVersion"},
+        {&info->Original_FileName, "Original|FileName"},
+        {&info->Original_DateTime_GMT, "Original|DateTime_GMT"},
+        {&info->LastSaved, "LastSaved"},
+        {&info->LastSaved_ApplicationVendor, "LastSaved|ApplicationVendor"},
+        {&info->LastSaved_ApplicationName, "LastSaved|ApplicationName"},
+        {&info->LastSaved_ApplicationVersion, "LastSaved|ApplicationVersion"},
+        {&info->LastSaved_DateTime_GMT, "LastSaved|DateTime_GMT"},
+        {&stack->Description, "Description"},
+        {&stack->LocalStart, "LocalStart"},
+        {&stack->LocalStop, "LocalStop"},
+        {&stack->ReferenceStart, "ReferenceStart"},
+        {&stack->ReferenceStop, "ReferenceStop"},
+        {&layer->Weight, "Weight"},
+        {&layer->Mute, "Mute"},
+        {&layer->Solo, "Solo"},
+        {&layer->Lock, "Lock"},
+        {&layer->Color, "Color"},
+        {&layer->BlendMode, "BlendMode"},
+        {&layer->RotationAccumulationMode, "RotationAccumulationMode"},
+        {&layer->ScaleAccumulationMode, "ScaleAccumulationMode"},
+    };
+    for (const Member& m : members) {
+        EXPECT_STREQ(m.property->GetHierarchicalName().Buffer(), m.name);
+        EXPECT_EQ(*m.property, m.property->GetFbxObject()->FindProperty(m.name)) << m.name;
+    }
+}
+
+TEST(FbxPropertyTest, ObjectsOfAClassKeepTheirOwnValuesFlagsAndRunTimeProperties) {
+    ManagerHolder h;
+    FbxNode* a = FbxNode::Create(h.manager, "a");
+    FbxNode* b = FbxNode::Create(h.manager, "b");
+    a->LclTranslation.Set(FbxDouble3(1, 2, 3));
+    a->Show.ModifyFlag(FbxPropertyFlags::eHidden, true);
+    FbxProperty extra = FbxProperty::Create(a, FbxStringDT, "Extra");
+    EXPECT_TRUE(extra.Set(FbxString("text")));
+    EXPECT_EQ(a->LclTranslation.Get(), FbxDouble3(1, 2, 3));
+    EXPECT_EQ(b->LclTranslation.Get(), FbxDouble3(0, 0, 0));
+    EXPECT_TRUE(a->Show.GetFlag(FbxPropertyFlags::eHidden));
+    EXPECT_FALSE(b->Show.GetFlag(FbxPropertyFlags::eHidden));
+    EXPECT_STREQ(a->FindProperty("Extra").Get<FbxString>().Buffer(), "text");
+    EXPECT_FALSE(b->FindProperty("Extra").IsValid());
+
+    // A text property is at its default while it holds the declared text, whoever set it.
+    FbxFileTexture* texture = FbxFileTexture::Create(h.manager, "t");
+    EXPECT_STREQ(texture->UVSet.Get().Buffer(), "default");
+    texture->UVSet.Set(FbxString("uvSet2"));
+    EXPECT_FALSE(texture->UVSet.IsDefaultValue());
+    texture->UVSet.Set(FbxString("default"));
+    EXPECT_TRUE(texture->UVSet.IsDefaultValue());
+
+    // Properties made at run time under a declared compound follow its declared children, in
+    // the compound's children and depth first over the object.
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    FbxDocumentInfo* info = scene->GetDocumentInfo();
+    FbxProperty comment = FbxProperty::Create(info->Original, FbxStringDT, "Comment");
+    std::vector<std::string> children;
+    for (FbxProperty p = info->Original.GetChild(); p.IsValid(); p = p.GetSibling())
+        children.push_back(p.GetName().Buffer());
+    EXPECT_EQ(children, (std::vector<std::string>{"ApplicationVendor", "ApplicationName", "ApplicationVersion",
+                                                  "DateTime_GMT", "FileName", "Comment"}));
+    EXPECT_EQ(comment.GetParent(), info->Original);
+    std::vector<std::string> all;
+    for (FbxProperty p = info->GetFirstProperty(); p.IsValid(); p = info->GetNextProperty(p))
+        all.push_back(p.GetHierarchicalName().Buffer());
+    const auto at = std::find(all.begin(), all.end(), "Original|Comment");
+    ASSERT_NE(at, all.end());
+    EXPECT_EQ(*(at - 1), "Original|FileName");
+    EXPECT_EQ(*(at + 1), "LastSaved");
+    EXPECT_EQ(all.back(), "LastSaved|DateTime_GMT");
+    FbxScene* other = FbxScene::Create(h.manager, "other");
+    EXPECT_FALSE(other->GetDocumentInfo()->FindProperty("Original|Comment").IsValid());
 }
 
 TEST(FbxConnectionTest, SourcesAreListedByObjectType) {
@@ -261,6 +464,41 @@ TEST(FbxLayerElementArrayTest, GrowsWithoutWastingMuchRoom) {
     normals.SetCount(10);
     EXPECT_EQ(normals.GetCount(), 10);
     EXPECT_EQ(normals.GetAt(9)[0], 9.0);
+}
+
+TEST(FbxLayerElementArrayTest, MeshArraysSizedAtOnceGrowAndShrinkKeepingTheirValues) {
+    ManagerHolder h;
+    FbxMesh* mesh = FbxMesh::Create(h.manager, "m");
+    auto& index = FbxLayerElementUV::Create(mesh, "uvSet0")->GetIndexArray();
+    index.Reserve(4);
+    const int values[] = {7, 8, 9, 10};
+    EXPECT_EQ(index.AddMultiple(values, 4), 0);
+    EXPECT_EQ(index.GetCapacity(), 4u);
+    index.Add(11); // past the room taken at once
+    EXPECT_EQ(index.AddMultiple(values, 2), 5);
+    EXPECT_EQ(index.AddMultiple(values, 0), 7);
+    const std::vector<int> expected = {7, 8, 9, 10, 11, 7, 8};
+    auto held = [&index]() { return std::vector<int>(index.GetStorage(), index.GetStorage() + index.GetCount()); };
+    EXPECT_EQ(held(), expected);
+    index.ShrinkToFit();
+    EXPECT_EQ(index.GetCapacity(), expected.size());
+    EXPECT_EQ(held(), expected);
+
+    auto& holes = mesh->CreateElementHole()->GetDirectArray();
+    const bool flags[] = {true, false, true};
+    EXPECT_EQ(holes.AddMultiple(flags, 3), 0);
+    EXPECT_TRUE(holes.GetAt(2));
+    EXPECT_FALSE(holes.GetAt(1));
+
+    // Control points set at once, then again with another count.
+    mesh->InitControlPoints(3);
+    mesh->GetControlPoints()[2] = FbxVector4(1, 2, 3, 1);
+    EXPECT_EQ(mesh->GetControlPointAt(2), FbxVector4(1, 2, 3, 1));
+    mesh->InitControlPoints(5);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 5);
+    EXPECT_EQ(mesh->GetControlPointAt(4), FbxVector4(0, 0, 0, 1));
+    mesh->SetControlPointAt(FbxVector4(4, 5, 6, 1), 6);
+    EXPECT_EQ(mesh->GetControlPointAt(6), FbxVector4(4, 5, 6, 1));
 }
 
 TEST(FbxLayeredTextureTest, BlendModesOnlyForConnectedLayers) {

@@ -2,6 +2,7 @@
 // corrupt, fail their checksum or inflate to the wrong size, and clamped conversions.
 #include "BinaryFbxBuilder.h"
 
+#include <fileio/reader/ArrayDecoder.h>
 #include <fileio/reader/DocumentParser.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+using fbxsdk::reader::ArrayDecoder;
 using fbxsdk::reader::DocumentFormat;
 using fbxsdk::reader::Element;
 using fbxsdk::reader::ElementTree;
@@ -160,7 +162,8 @@ TEST_F(ArrayDecode, LargeArraysDecodeInPiecesAlike) {
     EXPECT_EQ(whole, values);
     std::vector<double> pieces;
     size_t calls = 0;
-    ASSERT_TRUE(tree.ReadArrayPieces<double>(
+    ArrayDecoder decoder(tree);
+    ASSERT_TRUE(decoder.Decode<double>(
         good, 3,
         [&](const double* v, size_t n) {
             EXPECT_EQ(n % 3, 0u);
@@ -174,7 +177,7 @@ TEST_F(ArrayDecode, LargeArraysDecodeInPiecesAlike) {
     for (const char* name : {"Damaged", "Longer"}) {
         SCOPED_TRACE(name);
         error.clear();
-        EXPECT_FALSE(tree.ReadArrayPieces<double>(
+        EXPECT_FALSE(decoder.Decode<double>(
             *tree.GetValue(*tree.FindChild(e, name), 0), 1, [](const double*, size_t) {}, error));
         EXPECT_FALSE(error.empty());
     }

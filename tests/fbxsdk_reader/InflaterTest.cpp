@@ -1,6 +1,8 @@
 // The zlib inflater the library falls back to without ISA-L, compiled here under another name
-// (the library in this build may use ISA-L, which the array tests cover), whole and in pieces.
+// (the library in this build may use ISA-L, which the array tests cover), whole and in pieces;
+// and its input handed over in pieces (ArraysInStreamTest checks the library's own inflater so).
 #include "BinaryFbxBuilder.h"
+#include "InflaterChecks.h"
 
 #undef FBXSDK_USE_ISAL
 #define FBXSDK_USE_ISAL 0
@@ -64,6 +66,10 @@ TEST(ZlibInflater, WrongSizesAndDamageAreErrors) {
         EXPECT_FALSE(inflater.InflateExact(c.in.data(), c.in.size(), out.data(), out.size(), error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(ZlibInflater, InputInPieces) {
+    readertest::ExpectInputInPieces<ZlibInflater>(Data());
 }
 
 } // namespace

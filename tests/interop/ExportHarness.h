@@ -3,6 +3,8 @@
 // Runs the FBX encoder of the loaded plug-in over start shapes built in the test, into a
 // fresh output folder, and reads what it wrote with Assimp.
 
+#include "../support/OptionMap.h"
+
 #include "mdr/Callbacks.h"
 #include "mdr/EncoderInfo.h"
 #include "mdrx/ExtensionManager.h"
@@ -24,14 +26,13 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace harness {
 
 namespace fs = boost::filesystem;
-using OptionValue = std::variant<bool, int, double, std::wstring>;
-using Options = std::map<std::wstring, OptionValue>;
+using OptionValue = testsupport::OptionValue;
+using Options = testsupport::Options;
 
 inline std::wstring const FBX_ENCODER = L"com.talo.mdr.codecs.FBXEncoder";
 
@@ -164,17 +165,7 @@ public:
         try {
             mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> b(mdr::AttributeMapBuilder::create());
             b->setString(L"outputPath", folder.wstring().c_str());
-            for (auto const& kv : user) {
-                wchar_t const* k = kv.first.c_str();
-                if (auto const* v = std::get_if<bool>(&kv.second))
-                    b->setBool(k, *v);
-                else if (auto const* i = std::get_if<int>(&kv.second))
-                    b->setInt(k, *i);
-                else if (auto const* d = std::get_if<double>(&kv.second))
-                    b->setFloat(k, *d);
-                else
-                    b->setString(k, std::get<std::wstring>(kv.second).c_str());
-            }
+            testsupport::setOptions(*b, user);
             mdrx::MDRUtils::ObjectPtr<mdr::AttributeMap const> options(b->createAttributeMap());
             mdrx::MDRUtils::ObjectPtr<mdr::EncoderInfo const> info(mdr::createEncoderInfo(FBX_ENCODER.c_str()));
             mdrx::MDRUtils::ObjectPtr<mdr::AttributeMap const> validated(info->createValidatedOptions(options.get()));

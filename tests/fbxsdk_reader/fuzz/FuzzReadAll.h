@@ -3,16 +3,32 @@
 #include "FuzzInput.h"
 
 #include <fbxsdk.h>
+#include <fileio/reader/BinaryParser.h>
 #include <fileio/reader/DocumentParser.h>
+#include <fileio/reader/InputSource.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace readerfuzz {
 
-// Parses the input in the given format and decodes every array it holds; then, when the input
-// starts as that format, imports it into a scene (as FbxImporter does, with format detection) and
-// converts the scene to metres and Y up, walking what was built.
+// Decodes every array of a tree, as reals and as integers.
+inline void DecodeAll(const fbxsdk::reader::ElementTree& tree) {
+    std::string error;
+    std::vector<double> reals;
+    std::vector<std::int32_t> ints;
+    for (std::uint32_t k = 0; k < tree.ElementCount(); ++k) {
+        const fbxsdk::reader::Element& e = tree.At(k);
+        tree.ReadNumbers(e, reals, error);
+        tree.ReadNumbers(e, ints, error);
+    }
+}
+
+// Parses the input in the given format and decodes every array it holds (binary input also with
+// every array left in the stream, read from it as it is decoded); then, when the input starts as
+// that format, imports it into a scene (as FbxImporter does, with format detection) and converts
+// the scene to metres and Y up, walking what was built.
 inline void ReadAll(const std::uint8_t* data, size_t size, fbxsdk::reader::DocumentFormat format) {
     using namespace fbxsdk;
     using namespace fbxsdk::reader;
@@ -21,13 +37,19 @@ inline void ReadAll(const std::uint8_t* data, size_t size, fbxsdk::reader::Docum
         std::string error;
         if (!ParseDocument(std::vector<char>(data, data + size), format, tree, error))
             return;
-        std::vector<double> reals;
-        std::vector<std::int32_t> ints;
-        for (std::uint32_t k = 0; k < tree.ElementCount(); ++k) {
-            const Element& e = tree.At(k);
-            tree.ReadNumbers(e, reals, error);
-            tree.ReadNumbers(e, ints, error);
-        }
+        DecodeAll(tree);
+    }
+    if (format == DocumentFormat::Binary) {
+        InputStream stream(data, size);
+        stream.Open(nullptr);
+        auto source = std::make_unique<InputSource>();
+        source->OpenStream(stream);
+        FileBytes head;
+        ElementTree tree;
+        std::string error;
+        if (source->Read(head, BinaryHeader::kSize, error) &&
+            ParseBinaryFrom(std::move(source), std::move(head), tree, error, 1))
+            DecodeAll(tree);
     }
     static FbxManager* manager = FbxManager::Create();
     FbxScene* scene = FbxScene::Create(manager, "");

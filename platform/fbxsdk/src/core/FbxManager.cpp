@@ -1,16 +1,28 @@
+#include "ObjectArena.h"
+
 #include <fbxsdk/core/FbxManager.h>
 #include <fbxsdk/core/FbxObject.h>
 #include <fbxsdk/fileio/FbxIOPluginRegistry.h>
 
 namespace fbxsdk {
 
-FbxManager::FbxManager() : mRegistry(std::make_unique<FbxIOPluginRegistry>()) {}
+FbxManager::FbxManager()
+#if defined(__SANITIZE_ADDRESS__)
+    // Checked builds give every object and list its own heap block, so that the address
+    // sanitizer sees each use after free and each overrun.
+    : mMemory(std::pmr::new_delete_resource()), mArrayMemory(std::pmr::new_delete_resource()),
+#else
+    : mArena(std::make_unique<detail::ObjectArena>()), mArrayArena(std::make_unique<detail::ObjectArena>()),
+      mMemory(mArena.get()), mArrayMemory(mArrayArena.get()),
+#endif
+      mObjects(mMemory), mRegistry(std::make_unique<FbxIOPluginRegistry>()) {
+}
 
 FbxManager::~FbxManager() {
     // Objects are freed without unlinking them one by one: nothing survives the manager.
     mTearingDown = true;
     for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-        it->reset();
+        Free(*it);
 }
 
 FbxManager* FbxManager::Create() {
@@ -21,20 +33,34 @@ void FbxManager::Destroy() {
     std::unique_ptr<FbxManager> self(this);
 }
 
-void FbxManager::Adopt(std::unique_ptr<FbxObject> object, FbxObject* container) {
-    FbxObject* raw = object.get();
-    raw->mUniqueId = NextUniqueId();
-    raw->mManagerSlot = mObjects.size();
-    mObjects.push_back(std::move(object));
+void FbxManager::Adopt(FbxObject* object, void* memory, size_t size, size_t alignment, FbxObject* container) {
+    try {
+        mObjects.push_back({object, memory, size, alignment});
+    } catch (...) {
+        Entry entry{object, memory, size, alignment};
+        Free(entry);
+        throw;
+    }
+    object->mUniqueId = NextUniqueId();
+    object->mManagerSlot = mObjects.size() - 1;
     ++mLiveObjects;
-    raw->ConstructObject(container);
+    object->ConstructObject(container);
+}
+
+void FbxManager::Free(Entry& entry) {
+    if (!entry.object)
+        return;
+    FbxObject* object = entry.object;
+    entry.object = nullptr;
+    object->~FbxObject();
+    mMemory->deallocate(entry.memory, entry.size, entry.alignment);
 }
 
 void FbxManager::Release(FbxObject* object) {
     if (mIOSettings == static_cast<void*>(object))
         mIOSettings = nullptr;
     --mLiveObjects;
-    mObjects[object->mManagerSlot].reset();
+    Free(mObjects[object->mManagerSlot]);
 }
 
 } // namespace fbxsdk

@@ -20,16 +20,36 @@ FbxObject* FbxObject::Create(FbxObject* container, const char* name) {
     return container ? container->GetFbxManager()->CreateObject<FbxObject>(name, container) : nullptr;
 }
 
+namespace {
+// Most objects have one or two connections each way (a node: its parent and scene, its mesh and
+// material), so a list starts with room for two.
+void AddConnection(std::pmr::vector<FbxObject*>& list, FbxObject* object) {
+    if (list.capacity() == 0)
+        list.reserve(2);
+    list.push_back(object);
+}
+} // namespace
+
 FbxObject::FbxObject(FbxManager& manager, const char* name)
-    : mManager(&manager), mName(name), mProperties(std::make_unique<detail::PropertyStore>(this)) {
-    RootProperty = FbxProperty(FbxPropertyHandle(&mProperties->root));
+    : mManager(&manager), mName(name), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())),
+      mSrcObjects(manager.GetObjectMemory()), mDstObjects(manager.GetObjectMemory()),
+      mDstProperties(manager.GetObjectMemory()) {
+    RootProperty = FbxProperty(FbxPropertyHandle(mProperties.get(), detail::kRoot));
 }
 
 FbxObject::~FbxObject() = default;
 
-void FbxObject::DeclareProperties(const detail::FbxPropertyDecl* decls, int count) {
-    for (int i = 0; i < count; ++i)
-        mProperties->AddDeclared(decls[i]);
+int FbxObject::DeclareProperties(detail::PropertyTemplateCache& declarations) {
+    return mProperties->Declare(declarations.For(*mProperties->tmpl));
+}
+
+void FbxObject::BindProperties(int first, std::initializer_list<FbxProperty*> members) {
+    int index = first;
+    for (FbxProperty* member : members) {
+        if (member)
+            *member = FbxProperty(FbxPropertyHandle(mProperties.get(), index));
+        ++index;
+    }
 }
 
 void FbxObject::ConstructObject(FbxObject* container) {
@@ -60,31 +80,29 @@ void FbxObject::SetDocumentRecursive(FbxDocument* document) {
         return;
     mDocument = document;
     if (!document->IsConnectedSrcObject(this)) {
-        document->mSrcObjects.push_back(this);
-        mDstObjects.push_back(document);
+        AddConnection(document->mSrcObjects, this);
+        AddConnection(mDstObjects, document);
         document->ConnectionsChanged();
         ConnectionsChanged();
     }
-    for (FbxObject* src : std::vector<FbxObject*>(mSrcObjects))
-        if (!src->mDocument)
-            src->SetDocumentRecursive(document);
-    for (detail::PropertyNode& p : mProperties->nodes)
-        for (FbxObject* src : std::vector<FbxObject*>(p.srcs))
-            if (!src->mDocument)
+    // Joining changes only the document's lists and those of the objects that join, never this
+    // object's sources, so they are walked in place (by index, to be safe all the same).
+    for (size_t i = 0; i < mSrcObjects.size(); ++i)
+        if (!mSrcObjects[i]->mDocument)
+            mSrcObjects[i]->SetDocumentRecursive(document);
+    for (size_t p = 0; p < mProperties->sources.size(); ++p)
+        for (size_t i = 0; i < mProperties->sources[p].second.size(); ++i)
+            if (FbxObject* src = mProperties->sources[p].second[i]; !src->mDocument)
                 src->SetDocumentRecursive(document);
 }
 
 FbxProperty FbxObject::GetNextProperty(const FbxProperty& p) const {
     // Depth first over the whole tree, so compound children follow their compound.
-    detail::PropertyNode* n = p.GetPropertyHandle().Node();
-    if (!n)
+    const FbxPropertyHandle h = p.GetPropertyHandle();
+    if (!h.Valid())
         return FbxProperty();
-    if (n->firstChild)
-        return FbxProperty(FbxPropertyHandle(n->firstChild));
-    for (; n && n != &mProperties->root; n = n->parent)
-        if (n->nextSibling)
-            return FbxProperty(FbxPropertyHandle(n->nextSibling));
-    return FbxProperty();
+    const int next = h.Store()->Next(h.Index());
+    return next != detail::kNone ? FbxProperty(FbxPropertyHandle(h.Store(), next)) : FbxProperty();
 }
 
 bool FbxObject::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
@@ -92,8 +110,8 @@ bool FbxObject::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
         return false;
     if (IsConnectedSrcObject(object))
         return true;
-    mSrcObjects.push_back(object);
-    object->mDstObjects.push_back(this);
+    AddConnection(mSrcObjects, object);
+    AddConnection(object->mDstObjects, this);
     ConnectionsChanged();
     object->ConnectionsChanged();
     if (FbxDocument* document = GetDocument())
@@ -153,7 +171,7 @@ FbxObject* FbxObject::GetSrcObject(int index) const {
     return index >= 0 && index < GetSrcObjectCount() ? mSrcObjects[static_cast<size_t>(index)] : nullptr;
 }
 
-FbxObject* FbxObject::FindByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
                                      const FbxCriteria& criteria, int index) {
     if (index < 0)
         return nullptr;
@@ -180,7 +198,7 @@ FbxObject* FbxObject::FindByCriteria(const std::vector<FbxObject*>& list, Criter
     return nullptr;
 }
 
-int FbxObject::CountByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+int FbxObject::CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
                                const FbxCriteria& criteria) {
     if (cursor.valid && cursor.criteria == criteria && cursor.count >= 0)
         return cursor.count;
@@ -235,9 +253,13 @@ void FbxObject::Destroy(bool recursive) {
     // Cut every connection, both ways, on objects and on properties.
     while (!mDstProperties.empty())
         FbxProperty(mDstProperties.back()).DisconnectSrcObject(this);
-    for (detail::PropertyNode& p : mProperties->nodes)
-        while (!p.srcs.empty())
-            FbxProperty(FbxPropertyHandle(&p)).DisconnectSrcObject(p.srcs.back());
+    while (!mProperties->sources.empty()) {
+        const auto& p = mProperties->sources.back();
+        if (p.second.empty())
+            mProperties->sources.pop_back();
+        else
+            FbxProperty(FbxPropertyHandle(mProperties.get(), p.first)).DisconnectSrcObject(p.second.back());
+    }
     DisconnectAllDstObject();
     DisconnectAllSrcObject();
     manager->Release(this);

@@ -9,137 +9,7 @@
 
 namespace fbxsdk {
 namespace detail {
-
-StorageKind StorageOf(EFbxType type) {
-    switch (type) {
-    case eFbxChar:
-    case eFbxUChar:
-    case eFbxShort:
-    case eFbxUShort:
-    case eFbxUInt:
-    case eFbxLongLong:
-    case eFbxULongLong:
-    case eFbxBool:
-    case eFbxInt:
-    case eFbxEnum:
-    case eFbxEnumM:
-    case eFbxTime:
-        return StorageKind::Integer;
-    case eFbxHalfFloat:
-    case eFbxFloat:
-    case eFbxDouble:
-    case eFbxDistance:
-        return StorageKind::Real;
-    case eFbxDouble2:
-    case eFbxDouble3:
-    case eFbxDouble4:
-        return StorageKind::Vector;
-    case eFbxString:
-    case eFbxDateTime:
-        return StorageKind::Text;
-    default:
-        return StorageKind::None;
-    }
-}
-
-int VectorSize(EFbxType type) {
-    return type == eFbxDouble2 ? 2 : type == eFbxDouble3 ? 3 : type == eFbxDouble4 ? 4 : 1;
-}
-
-PropertyNode* PropertyStore::Add(PropertyNode* parent, const std::string& name, const FbxDataType& type,
-                                 unsigned flags) {
-    nodes.emplace_back();
-    PropertyNode& n = nodes.back();
-    n.store = this;
-    n.parent = parent;
-    n.name = name;
-    n.type = type;
-    n.flags = flags;
-    if (parent->lastChild)
-        parent->lastChild->nextSibling = &n;
-    else
-        parent->firstChild = &n;
-    parent->lastChild = &n;
-    return &n;
-}
-
-void PropertyStore::AddDeclared(const FbxPropertyDecl& decl) {
-    // A child's compound precedes it in the table, so the parent is found by the path before '|'.
-    PropertyNode* parent = &root;
-    const char* name = decl.name;
-    if (const char* bar = std::strrchr(decl.name, '|')) {
-        PropertyNode* p = FbxPropertyHandle(&root).Find(std::string(decl.name, bar).c_str(), true).Node();
-        if (p)
-            parent = p;
-        name = bar + 1;
-    }
-    PropertyNode* n = Add(parent, name, *decl.type, decl.flags);
-    n->decl = &decl;
-    ApplyDefault(*n);
-}
-
-void ApplyDefault(PropertyNode& node) {
-    if (!node.decl)
-        return;
-    const FbxPropertyDecl& d = *node.decl;
-    switch (StorageOf(node.type.GetType())) {
-    case StorageKind::Integer:
-        node.value.l = static_cast<long long>(d.v[0]);
-        break;
-    case StorageKind::Real:
-        node.value.d[0] = d.v[0];
-        break;
-    case StorageKind::Vector:
-        std::copy(d.v, d.v + 4, node.value.d);
-        break;
-    case StorageKind::Text:
-        node.value.s = d.s ? d.s : "";
-        break;
-    case StorageKind::None:
-        break;
-    }
-}
-
-bool IsDefault(const PropertyNode& node) {
-    if (!node.decl)
-        return false;
-    PropertyNode probe;
-    probe.type = node.type;
-    probe.decl = node.decl;
-    ApplyDefault(probe);
-    switch (StorageOf(node.type.GetType())) {
-    case StorageKind::Integer:
-        return probe.value.l == node.value.l;
-    case StorageKind::Real:
-        return probe.value.d[0] == node.value.d[0];
-    case StorageKind::Vector:
-        return std::equal(probe.value.d, probe.value.d + VectorSize(node.type.GetType()), node.value.d);
-    case StorageKind::Text:
-        return probe.value.s == node.value.s;
-    case StorageKind::None:
-        return true;
-    }
-    return true;
-}
-
 namespace {
-
-bool NamesEqual(const std::string& a, const char* b, size_t bLength, bool caseSensitive) {
-    if (a.size() != bLength)
-        return false;
-    if (caseSensitive)
-        return std::memcmp(a.data(), b, bLength) == 0;
-    for (size_t i = 0; i < bLength; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // A real as an integer without overflow: rounded toward zero and clamped; NaN is 0.
 long long ToInteger(double d) {
@@ -152,23 +22,25 @@ long long ToInteger(double d) {
     return static_cast<long long>(d);
 }
 
-// Reads a value of kind `type` at `p` into the node's storage; false when it does not convert.
-bool StoreValue(PropertyNode& n, const void* p, EFbxType type) {
-    const StorageKind target = StorageOf(n.type.GetType());
+// Reads a value of kind `type` at `p` into the property's storage; false when it does not convert.
+bool StoreValue(PropertyStore& store, int index, const void* p, EFbxType type) {
+    const EFbxType own = store.Def(index).type.GetType();
+    const StorageKind target = StorageOf(own);
     const StorageKind source = StorageOf(type);
     if (target == StorageKind::Text || source == StorageKind::Text) {
         if (target != source)
             return false;
-        n.value.s = static_cast<const FbxString*>(p)->Str();
+        store.SetText(index, static_cast<const FbxString*>(p)->Str());
         return true;
     }
     if (target == StorageKind::Vector || source == StorageKind::Vector) {
         if (target != source)
             return false;
         const double* v = static_cast<const double*>(p);
-        const int count = std::min(VectorSize(type), VectorSize(n.type.GetType()));
+        const int count = std::min(VectorSize(type), VectorSize(own));
+        PropertyValue& value = store.MutableSlot(index).value;
         for (int i = 0; i < count; ++i)
-            n.value.d[i] = v[i];
+            value.d[i] = v[i];
         return true;
     }
     if (target == StorageKind::None || source == StorageKind::None)
@@ -216,40 +88,44 @@ bool StoreValue(PropertyNode& n, const void* p, EFbxType type) {
         isReal = true;
         break;
     }
+    PropertyValue& value = store.MutableSlot(index).value;
     if (target == StorageKind::Integer) {
-        if (n.type.GetType() == eFbxBool)
-            n.value.l = (isReal ? d != 0.0 : l != 0) ? 1 : 0;
+        if (own == eFbxBool)
+            value.l = (isReal ? d != 0.0 : l != 0) ? 1 : 0;
         else
-            n.value.l = isReal ? ToInteger(d) : l;
+            value.l = isReal ? ToInteger(d) : l;
     } else {
-        n.value.d[0] = isReal ? d : static_cast<double>(l);
+        value.d[0] = isReal ? d : static_cast<double>(l);
     }
     return true;
 }
 
-bool LoadValue(const PropertyNode& n, void* p, EFbxType type) {
-    const StorageKind source = StorageOf(n.type.GetType());
+bool LoadValue(const PropertyStore& store, int index, void* p, EFbxType type) {
+    const EFbxType own = store.Def(index).type.GetType();
+    const StorageKind source = StorageOf(own);
     const StorageKind target = StorageOf(type);
     if (target == StorageKind::Text || source == StorageKind::Text) {
         if (target != source)
             return false;
-        *static_cast<FbxString*>(p) = FbxString(n.value.s);
+        const std::string_view text = store.Text(index);
+        *static_cast<FbxString*>(p) = FbxString(text.data(), text.size());
         return true;
     }
+    const PropertyValue& value = store.Slot(index).value;
     if (target == StorageKind::Vector || source == StorageKind::Vector) {
         if (target != source)
             return false;
         double* v = static_cast<double*>(p);
         const int count = VectorSize(type);
         for (int i = 0; i < count; ++i)
-            v[i] = i < VectorSize(n.type.GetType()) ? n.value.d[i] : (i == 3 ? 1.0 : 0.0);
+            v[i] = i < VectorSize(own) ? value.d[i] : (i == 3 ? 1.0 : 0.0);
         return true;
     }
     if (target == StorageKind::None || source == StorageKind::None)
         return false;
     const bool isReal = source == StorageKind::Real;
-    const long long l = isReal ? ToInteger(n.value.d[0]) : n.value.l;
-    const double d = isReal ? n.value.d[0] : static_cast<double>(n.value.l);
+    const long long l = isReal ? ToInteger(value.d[0]) : value.l;
+    const double d = isReal ? value.d[0] : static_cast<double>(value.l);
     switch (type) {
     case eFbxChar:
         *static_cast<signed char*>(p) = static_cast<signed char>(l);
@@ -294,47 +170,47 @@ bool LoadValue(const PropertyNode& n, void* p, EFbxType type) {
 } // namespace
 } // namespace detail
 
-using detail::PropertyNode;
+using detail::kNone;
+using detail::kRoot;
+using detail::PropertyStore;
 
 FbxPropertyHandle FbxPropertyHandle::Find(const char* name, bool caseSensitive) const {
-    if (!mNode || !name)
+    if (!mStore || !name)
         return FbxPropertyHandle();
-    PropertyNode* current = mNode;
+    int current = mIndex;
     const char* part = name;
     while (true) {
         const char* bar = std::strchr(part, '|');
         const size_t length = bar ? static_cast<size_t>(bar - part) : std::strlen(part);
-        PropertyNode* found = nullptr;
-        for (PropertyNode* c = current->firstChild; c; c = c->nextSibling)
-            if (detail::NamesEqual(c->name, part, length, caseSensitive)) {
-                found = c;
-                break;
-            }
-        if (!found)
+        const int found = mStore->FindChild(current, part, length, caseSensitive);
+        if (found == kNone)
             return FbxPropertyHandle();
         if (!bar)
-            return FbxPropertyHandle(found);
+            return FbxPropertyHandle(mStore, found);
         current = found;
         part = bar + 1;
     }
 }
 
 FbxPropertyHandle FbxPropertyHandle::GetParent() const {
-    return FbxPropertyHandle(mNode && mNode->parent ? mNode->parent : nullptr);
+    const int p = mStore ? mStore->Parent(mIndex) : kNone;
+    return p != kNone ? FbxPropertyHandle(mStore, p) : FbxPropertyHandle();
 }
 FbxPropertyHandle FbxPropertyHandle::GetChild() const {
-    return FbxPropertyHandle(mNode ? mNode->firstChild : nullptr);
+    const int c = mStore ? mStore->FirstChild(mIndex) : kNone;
+    return c != kNone ? FbxPropertyHandle(mStore, c) : FbxPropertyHandle();
 }
 FbxPropertyHandle FbxPropertyHandle::GetSibling() const {
-    return FbxPropertyHandle(mNode ? mNode->nextSibling : nullptr);
+    const int s = mStore ? mStore->NextSibling(mIndex) : kNone;
+    return s != kNone ? FbxPropertyHandle(mStore, s) : FbxPropertyHandle();
 }
 
 FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& type, const char* name, const char* label,
                                 bool checkForDup, bool* wasFound) {
     if (wasFound)
         *wasFound = false;
-    PropertyNode* p = parent.mPropertyHandle.Node();
-    if (!p || !name || !*name)
+    PropertyStore* store = parent.mPropertyHandle.Store();
+    if (!store || !name || !*name)
         return FbxProperty();
     if (checkForDup) {
         FbxProperty existing = parent.Find(name, true);
@@ -344,10 +220,8 @@ FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& ty
             return existing;
         }
     }
-    PropertyNode* n = p->store->Add(p, name, type, FbxPropertyFlags::eUserDefined);
-    if (label && std::strcmp(label, type.GetLabel()) != 0)
-        n->label = label;
-    return FbxProperty(FbxPropertyHandle(n));
+    const int index = store->Add(parent.mPropertyHandle.Index(), name, type, label, FbxPropertyFlags::eUserDefined);
+    return FbxProperty(FbxPropertyHandle(store, index));
 }
 
 FbxProperty FbxProperty::Create(FbxObject* object, const FbxDataType& type, const char* name, const char* label,
@@ -360,126 +234,136 @@ FbxProperty FbxProperty::Create(FbxObject* object, const FbxDataType& type, cons
     return Create(object->RootProperty, type, name, label, checkForDup, wasFound);
 }
 
+// The root compound has no name, type or value of its own.
+namespace {
+bool IsProperty(const FbxPropertyHandle& h) {
+    return h.Store() && h.Index() != kRoot;
+}
+} // namespace
+
 FbxString FbxProperty::GetName() const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n ? FbxString(n->name) : FbxString();
+    return IsProperty(mPropertyHandle) ? FbxString(mPropertyHandle.Store()->Def(mPropertyHandle.Index()).name)
+                                       : FbxString();
 }
 
 FbxString FbxProperty::GetHierarchicalName() const {
-    std::string path;
-    for (PropertyNode* n = mPropertyHandle.Node(); n && n->parent; n = n->parent)
-        path = path.empty() ? n->name : n->name + "|" + path;
-    return FbxString(path);
+    return IsProperty(mPropertyHandle) ? FbxString(mPropertyHandle.Store()->HierarchicalName(mPropertyHandle.Index()))
+                                       : FbxString();
 }
 
 FbxString FbxProperty::GetLabel() const {
-    PropertyNode* n = mPropertyHandle.Node();
-    if (!n)
+    if (!IsProperty(mPropertyHandle))
         return FbxString();
-    return n->label.empty() ? FbxString(n->type.GetLabel()) : FbxString(n->label);
+    const detail::PropertyDef& d = mPropertyHandle.Store()->Def(mPropertyHandle.Index());
+    return d.label.empty() ? FbxString(d.type.GetLabel()) : FbxString(d.label);
 }
 
 FbxDataType FbxProperty::GetPropertyDataType() const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n ? n->type : FbxUndefinedDT;
+    return IsProperty(mPropertyHandle) ? mPropertyHandle.Store()->Def(mPropertyHandle.Index()).type : FbxUndefinedDT;
 }
 
 FbxObject* FbxProperty::GetFbxObject() const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n ? n->store->owner : nullptr;
+    PropertyStore* store = mPropertyHandle.Store();
+    return store ? store->owner : nullptr;
 }
 
 bool FbxProperty::GetFlag(FbxPropertyFlags::EFlags flag) const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n && (n->flags & flag) != 0;
+    return (static_cast<unsigned>(GetFlags()) & flag) != 0;
 }
 
 bool FbxProperty::ModifyFlag(FbxPropertyFlags::EFlags flag, bool value) {
-    PropertyNode* n = mPropertyHandle.Node();
-    if (!n)
+    PropertyStore* store = mPropertyHandle.Store();
+    if (!store)
         return false;
-    n->flags = value ? (n->flags | flag) : (n->flags & ~static_cast<unsigned>(flag));
+    unsigned& flags =
+        mPropertyHandle.Index() == kRoot ? store->rootFlags : store->MutableSlot(mPropertyHandle.Index()).flags;
+    flags = value ? (flags | flag) : (flags & ~static_cast<unsigned>(flag));
     return true;
 }
 
 FbxPropertyFlags::EFlags FbxProperty::GetFlags() const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return static_cast<FbxPropertyFlags::EFlags>(n ? n->flags : 0);
+    PropertyStore* store = mPropertyHandle.Store();
+    if (!store)
+        return FbxPropertyFlags::eNone;
+    const unsigned flags =
+        mPropertyHandle.Index() == kRoot ? store->rootFlags : store->Slot(mPropertyHandle.Index()).flags;
+    return static_cast<FbxPropertyFlags::EFlags>(flags);
 }
 
 bool FbxProperty::Set(const void* value, EFbxType type, bool) {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n && value && detail::StoreValue(*n, value, type);
+    return IsProperty(mPropertyHandle) && value &&
+           detail::StoreValue(*mPropertyHandle.Store(), mPropertyHandle.Index(), value, type);
 }
 
 bool FbxProperty::Get(void* value, EFbxType type) const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n && value && detail::LoadValue(*n, value, type);
+    return IsProperty(mPropertyHandle) && value &&
+           detail::LoadValue(*mPropertyHandle.Store(), mPropertyHandle.Index(), value, type);
 }
 
 bool FbxProperty::IsDefaultValue() const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n && detail::IsDefault(*n);
+    return IsProperty(mPropertyHandle) && mPropertyHandle.Store()->IsDefault(mPropertyHandle.Index());
 }
 
 bool FbxProperty::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
-    PropertyNode* n = mPropertyHandle.Node();
-    if (!n || !object)
+    PropertyStore* store = mPropertyHandle.Store();
+    if (!store || !object)
         return false;
-    if (std::find(n->srcs.begin(), n->srcs.end(), object) != n->srcs.end())
+    std::vector<FbxObject*>& srcs = store->AddSources(mPropertyHandle.Index());
+    if (std::find(srcs.begin(), srcs.end(), object) != srcs.end())
         return true;
-    n->srcs.push_back(object);
+    srcs.push_back(object);
     object->mDstProperties.push_back(mPropertyHandle);
-    FbxObject* owner = n->store->owner;
-    if (FbxDocument* document = owner->GetDocument())
+    if (FbxDocument* document = store->owner->GetDocument())
         if (!object->GetDocument())
             object->SetDocumentRecursive(document);
     return true;
 }
 
 bool FbxProperty::DisconnectSrcObject(FbxObject* object) {
-    PropertyNode* n = mPropertyHandle.Node();
-    if (!n || !object)
+    PropertyStore* store = mPropertyHandle.Store();
+    if (!store || !object || !IsConnectedSrcObject(object))
         return false;
-    auto it = std::find(n->srcs.begin(), n->srcs.end(), object);
-    if (it == n->srcs.end())
-        return false;
-    n->srcs.erase(it);
+    store->RemoveSource(mPropertyHandle.Index(), object);
     auto& dst = object->mDstProperties;
     dst.erase(std::find(dst.begin(), dst.end(), mPropertyHandle));
     return true;
 }
 
 bool FbxProperty::IsConnectedSrcObject(const FbxObject* object) const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n && std::find(n->srcs.begin(), n->srcs.end(), object) != n->srcs.end();
+    PropertyStore* store = mPropertyHandle.Store();
+    const std::vector<FbxObject*>* srcs = store ? store->Sources(mPropertyHandle.Index()) : nullptr;
+    return srcs && std::find(srcs->begin(), srcs->end(), object) != srcs->end();
 }
 
 int FbxProperty::GetSrcObjectCount() const {
-    PropertyNode* n = mPropertyHandle.Node();
-    return n ? static_cast<int>(n->srcs.size()) : 0;
+    PropertyStore* store = mPropertyHandle.Store();
+    const std::vector<FbxObject*>* srcs = store ? store->Sources(mPropertyHandle.Index()) : nullptr;
+    return srcs ? static_cast<int>(srcs->size()) : 0;
 }
 
 FbxObject* FbxProperty::GetSrcObject(int index) const {
-    PropertyNode* n = mPropertyHandle.Node();
-    if (!n || index < 0 || index >= static_cast<int>(n->srcs.size()))
+    PropertyStore* store = mPropertyHandle.Store();
+    const std::vector<FbxObject*>* srcs = store ? store->Sources(mPropertyHandle.Index()) : nullptr;
+    if (!srcs || index < 0 || index >= static_cast<int>(srcs->size()))
         return nullptr;
-    return n->srcs[static_cast<size_t>(index)];
+    return (*srcs)[static_cast<size_t>(index)];
 }
 
 int FbxProperty::GetSrcObjectCount(const FbxCriteria& criteria) const {
-    PropertyNode* n = mPropertyHandle.Node();
-    if (!n)
+    PropertyStore* store = mPropertyHandle.Store();
+    const std::vector<FbxObject*>* srcs = store ? store->Sources(mPropertyHandle.Index()) : nullptr;
+    if (!srcs)
         return 0;
     return static_cast<int>(
-        std::count_if(n->srcs.begin(), n->srcs.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
+        std::count_if(srcs->begin(), srcs->end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
 }
 
 FbxObject* FbxProperty::GetSrcObject(const FbxCriteria& criteria, int index) const {
-    PropertyNode* n = mPropertyHandle.Node();
-    if (!n || index < 0)
+    PropertyStore* store = mPropertyHandle.Store();
+    const std::vector<FbxObject*>* srcs = store ? store->Sources(mPropertyHandle.Index()) : nullptr;
+    if (!srcs || index < 0)
         return nullptr;
-    for (FbxObject* o : n->srcs)
+    for (FbxObject* o : *srcs)
         if (criteria.IsValid(o) && index-- == 0)
             return o;
     return nullptr;

@@ -4,8 +4,15 @@
 #include <fbxsdk/core/FbxObject.h>
 #include <fbxsdk/core/FbxProperty.h>
 
+#include <cstdint>
 #include <deque>
+#include <initializer_list>
+#include <memory>
+#include <memory_resource>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fbxsdk {
@@ -23,39 +30,160 @@ struct FbxPropertyDecl {
     const char* s;
 };
 
+// Property indices within one object: the properties its class declares count from 0 in
+// declaration order (base classes first), properties made at run time from kDynamic on, and
+// kRoot is the unnamed compound that holds them all.
+constexpr int kNone = -2;
+constexpr int kRoot = -1;
+constexpr int kDynamic = 1 << 30;
+inline bool IsDynamic(int index) {
+    return index >= kDynamic;
+}
+
+// The value of a property. Integer kinds use `l`, reals d[0], vectors d[0..3]; text kinds keep
+// in `l` the index of their text in the store, or -1 for the declared default.
 struct PropertyValue {
     double d[4] = {0.0, 0.0, 0.0, 0.0};
     long long l = 0;
-    std::string s;
 };
 
-struct PropertyStore;
-
-struct PropertyNode {
-    PropertyStore* store = nullptr;
-    PropertyNode* parent = nullptr;
-    PropertyNode* firstChild = nullptr;
-    PropertyNode* lastChild = nullptr;
-    PropertyNode* nextSibling = nullptr;
-    std::string name;
-    FbxDataType type;
-    std::string label; // only for properties whose label differs from their type's
-    unsigned flags = 0;
+struct PropertySlot {
     PropertyValue value;
-    const FbxPropertyDecl* decl = nullptr;
-    std::vector<FbxObject*> srcs;
+    unsigned flags = 0;
 };
 
-// The properties of one object. Nodes never move, so handles stay valid for the object's life.
-struct PropertyStore {
-    explicit PropertyStore(FbxObject* o) : owner(o) { root.store = this; }
+// What is known of a property apart from any object: name, type, place in the tree.
+struct PropertyDef {
+    std::string name; // the last component of its path
+    FbxDataType type;
+    std::string label;                     // only for properties whose label differs from their type's
+    const FbxPropertyDecl* decl = nullptr; // null for properties made at run time
+    int parent = kRoot;
+    int firstChild = kNone;
+    int lastChild = kNone;
+    int nextSibling = kNone;
+};
 
-    PropertyNode* Add(PropertyNode* parent, const std::string& name, const FbxDataType& type, unsigned flags);
-    void AddDeclared(const FbxPropertyDecl& decl);
+// The properties a class declares, its base classes' first, with their default values. One
+// template serves every object of the class, so making an object copies no names or types.
+struct PropertyTemplate {
+    PropertyTemplate() = default;
+    PropertyTemplate(const PropertyTemplate& base, const FbxPropertyDecl* decls, int count);
+
+    int Size() const { return static_cast<int>(defs.size()); }
+
+    std::vector<PropertyDef> defs;
+    std::vector<PropertySlot> defaults;
+    int firstChild = kNone; // of the root
+    int lastChild = kNone;
+    const PropertyTemplate* base = nullptr;
+
+    static const PropertyTemplate& Empty();
+
+    // Objects keep a bit per declared property.
+    static constexpr int kMaxDeclared = 64;
+};
+
+// A class's declaration table and the templates made from it, one per base template (a class
+// is normally built on one, but a class whose base chooses its table at run time sees several).
+class PropertyTemplateCache {
+public:
+    PropertyTemplateCache(const FbxPropertyDecl* decls, int count) : mDecls(decls), mCount(count) {}
+    template <size_t N>
+    explicit PropertyTemplateCache(const FbxPropertyDecl (&decls)[N])
+        : PropertyTemplateCache(decls, static_cast<int>(N)) {}
+
+    const PropertyTemplate& For(const PropertyTemplate& base);
+
+private:
+    const FbxPropertyDecl* mDecls;
+    int mCount;
+    std::mutex mMutex;
+    std::vector<std::pair<const PropertyTemplate*, std::unique_ptr<PropertyTemplate>>> mTemplates;
+};
+
+// Properties made at run time on one object (FbxProperty::Create, and what files bring that a
+// class does not declare).
+struct DynamicProperties {
+    std::deque<PropertyDef> defs;
+    std::vector<PropertySlot> slots;
+    // First and last run-time child of declared compounds and of the root.
+    struct Children {
+        int parent;
+        int first;
+        int last;
+    };
+    std::vector<Children> children;
+};
+
+// The properties of one object. Declared properties read their template's defaults until they
+// are first changed; only the changed ones get slots of their own, kept in index order and
+// found through a bit per declared property (a node changes 5 of its 23).
+struct PropertyStore {
+    PropertyStore(FbxObject* o, std::pmr::memory_resource* m)
+        : owner(o), memory(m), tmpl(&PropertyTemplate::Empty()), slots(m) {}
+    // A store in `memory` (its object's manager's object memory).
+    static std::unique_ptr<PropertyStore, PropertyStoreDelete> Make(FbxObject* owner,
+                                                                    std::pmr::memory_resource* memory);
+
+    // Extends the declared properties to a derived class's template; answers the index of the
+    // first property the derived class adds.
+    int Declare(const PropertyTemplate& derived);
+
+    const PropertyDef& Def(int index) const {
+        return IsDynamic(index) ? dynamic->defs[static_cast<size_t>(index - kDynamic)]
+                                : tmpl->defs[static_cast<size_t>(index)];
+    }
+    const PropertySlot& Slot(int index) const {
+        if (IsDynamic(index))
+            return dynamic->slots[static_cast<size_t>(index - kDynamic)];
+        return Changed(index) ? slots[SlotPosition(index)] : tmpl->defaults[static_cast<size_t>(index)];
+    }
+    bool Changed(int index) const { return (changed >> index) & 1u; }
+    PropertySlot& MutableSlot(int index);
+    const PropertySlot& DefaultSlot(int index) const { return tmpl->defaults[static_cast<size_t>(index)]; }
+
+    // Tree walking; kNone when there is no such property.
+    int Parent(int index) const { return index == kRoot ? kNone : Def(index).parent; }
+    int FirstChild(int index) const;
+    int NextSibling(int index) const;
+    // The next property after `index` depth first (compound children after their compound).
+    int Next(int index) const;
+    // The child of `parent` with that name, or kNone.
+    int FindChild(int parent, const char* name, size_t length, bool caseSensitive) const;
+    bool Valid(int index) const;
+
+    // Adds a run-time property as the last child of `parent`.
+    int Add(int parent, const std::string& name, const FbxDataType& type, const char* label, unsigned flags);
+
+    std::string_view Text(int index) const;
+    void SetText(int index, const std::string& text);
+    bool IsDefault(int index) const;
+    std::string HierarchicalName(int index) const;
+
+    // Objects connected to properties as sources, by property, in connection order.
+    std::vector<FbxObject*>* Sources(int index);
+    const std::vector<FbxObject*>* Sources(int index) const;
+    std::vector<FbxObject*>& AddSources(int index);
+    // Removes one source (and the property's entry when none is left).
+    void RemoveSource(int index, FbxObject* object);
 
     FbxObject* owner;
-    PropertyNode root;
-    std::deque<PropertyNode> nodes;
+    std::pmr::memory_resource* memory;
+    const PropertyTemplate* tmpl;
+    // The changed declared properties, by bit, and their slots in index order.
+    std::uint64_t changed = 0;
+    std::pmr::vector<PropertySlot> slots;
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, std::vector<FbxObject*>>> sources;
+    std::unique_ptr<DynamicProperties> dynamic;
+    unsigned rootFlags = 0;
+
+private:
+    int FirstDynamicChild(int parent) const;
+    size_t SlotPosition(int index) const {
+        return static_cast<size_t>(__builtin_popcountll(changed & ((std::uint64_t(1) << index) - 1)));
+    }
 };
 
 // How a value kind is stored in PropertyValue.
@@ -63,23 +191,10 @@ enum class StorageKind { None, Integer, Real, Vector, Text };
 StorageKind StorageOf(EFbxType type);
 int VectorSize(EFbxType type);
 
-// Sets a node's value from its declaration's default.
-void ApplyDefault(PropertyNode& node);
-bool IsDefault(const PropertyNode& node);
-
 } // namespace detail
 } // namespace fbxsdk
 
 namespace fbxsdk::detail {
 constexpr unsigned kAnim = FbxPropertyFlags::eAnimatable;
 constexpr unsigned kHidden = FbxPropertyFlags::eHidden;
-
-// A typed handle on an object's property, for binding the classes' member properties.
-template <class T> FbxPropertyT<T> Bound(const FbxObject& o, const char* name) {
-    return FbxPropertyT<T>(o.FindProperty(name));
-}
-
-template <size_t N> constexpr int CountOf(const FbxPropertyDecl (&)[N]) {
-    return static_cast<int>(N);
-}
 } // namespace fbxsdk::detail

@@ -27,20 +27,13 @@ const FbxPropertyDecl kDecls[] = {
 } // namespace
 
 FbxDocumentInfo::FbxDocumentInfo(FbxManager& manager, const char* name) : FbxObject(manager, name) {
-    DeclareProperties(kDecls, detail::CountOf(kDecls));
-    Url = FbxPropertyT<FbxString>(FindProperty("DocumentUrl"));
-    SrcUrl = FbxPropertyT<FbxString>(FindProperty("SrcDocumentUrl"));
-    Original = FindProperty("Original");
-    Original_ApplicationVendor = FbxPropertyT<FbxString>(FindProperty("Original|ApplicationVendor"));
-    Original_ApplicationName = FbxPropertyT<FbxString>(FindProperty("Original|ApplicationName"));
-    Original_ApplicationVersion = FbxPropertyT<FbxString>(FindProperty("Original|ApplicationVersion"));
-    Original_FileName = FbxPropertyT<FbxString>(FindProperty("Original|FileName"));
-    Original_DateTime_GMT = FbxPropertyT<FbxString>(FindProperty("Original|DateTime_GMT"));
-    LastSaved = FindProperty("LastSaved");
-    LastSaved_ApplicationVendor = FbxPropertyT<FbxString>(FindProperty("LastSaved|ApplicationVendor"));
-    LastSaved_ApplicationName = FbxPropertyT<FbxString>(FindProperty("LastSaved|ApplicationName"));
-    LastSaved_ApplicationVersion = FbxPropertyT<FbxString>(FindProperty("LastSaved|ApplicationVersion"));
-    LastSaved_DateTime_GMT = FbxPropertyT<FbxString>(FindProperty("LastSaved|DateTime_GMT"));
+    static detail::PropertyTemplateCache declarations(kDecls);
+    // In the order of kDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&Url, &SrcUrl, &Original, &Original_ApplicationVendor, &Original_ApplicationName,
+                    &Original_ApplicationVersion, &Original_DateTime_GMT, &Original_FileName, &LastSaved,
+                    &LastSaved_ApplicationVendor, &LastSaved_ApplicationName, &LastSaved_ApplicationVersion,
+                    &LastSaved_DateTime_GMT});
 }
 
 } // namespace fbxsdk

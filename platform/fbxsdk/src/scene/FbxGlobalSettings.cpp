@@ -35,26 +35,13 @@ const FbxPropertyDecl kDecls[] = {
 } // namespace
 
 FbxGlobalSettings::FbxGlobalSettings(FbxManager& manager, const char* name) : FbxObject(manager, name) {
-    DeclareProperties(kDecls, detail::CountOf(kDecls));
-    UpAxis = FbxPropertyT<FbxInt>(FindProperty("UpAxis"));
-    UpAxisSign = FbxPropertyT<FbxInt>(FindProperty("UpAxisSign"));
-    FrontAxis = FbxPropertyT<FbxInt>(FindProperty("FrontAxis"));
-    FrontAxisSign = FbxPropertyT<FbxInt>(FindProperty("FrontAxisSign"));
-    CoordAxis = FbxPropertyT<FbxInt>(FindProperty("CoordAxis"));
-    CoordAxisSign = FbxPropertyT<FbxInt>(FindProperty("CoordAxisSign"));
-    OriginalUpAxis = FbxPropertyT<FbxInt>(FindProperty("OriginalUpAxis"));
-    OriginalUpAxisSign = FbxPropertyT<FbxInt>(FindProperty("OriginalUpAxisSign"));
-    UnitScaleFactor = FbxPropertyT<FbxDouble>(FindProperty("UnitScaleFactor"));
-    OriginalUnitScaleFactor = FbxPropertyT<FbxDouble>(FindProperty("OriginalUnitScaleFactor"));
-    AmbientColor = FbxPropertyT<FbxDouble3>(FindProperty("AmbientColor"));
-    DefaultCamera = FbxPropertyT<FbxString>(FindProperty("DefaultCamera"));
-    TimeMode = FbxPropertyT<FbxEnum>(FindProperty("TimeMode"));
-    TimeProtocol = FbxPropertyT<FbxEnum>(FindProperty("TimeProtocol"));
-    SnapOnFrameMode = FbxPropertyT<FbxEnum>(FindProperty("SnapOnFrameMode"));
-    TimeSpanStart = FbxPropertyT<FbxTime>(FindProperty("TimeSpanStart"));
-    TimeSpanStop = FbxPropertyT<FbxTime>(FindProperty("TimeSpanStop"));
-    CustomFrameRate = FbxPropertyT<FbxDouble>(FindProperty("CustomFrameRate"));
-    CurrentTimeMarker = FbxPropertyT<FbxInt>(FindProperty("CurrentTimeMarker"));
+    static detail::PropertyTemplateCache declarations(kDecls);
+    // In the order of kDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&UpAxis,        &UpAxisSign,     &FrontAxis,          &FrontAxisSign,   &CoordAxis,
+                    &CoordAxisSign, &OriginalUpAxis, &OriginalUpAxisSign, &UnitScaleFactor, &OriginalUnitScaleFactor,
+                    &AmbientColor,  &DefaultCamera,  &TimeMode,           &TimeProtocol,    &SnapOnFrameMode,
+                    &TimeSpanStart, &TimeSpanStop,   &CustomFrameRate,    nullptr,          &CurrentTimeMarker});
 }
 
 void FbxGlobalSettings::SetAxisSystem(const FbxAxisSystem& axisSystem) {

@@ -8,7 +8,6 @@ namespace fbxsdk {
 FBXSDK_OBJECT_IMPLEMENT(FbxVideo)
 
 namespace {
-using detail::Bound;
 using detail::FbxPropertyDecl;
 // Defaults as files' "FbxVideo" template gives them.
 const FbxPropertyDecl kDecls[] = {
@@ -31,22 +30,11 @@ const FbxPropertyDecl kDecls[] = {
 } // namespace
 
 FbxVideo::FbxVideo(FbxManager& manager, const char* name) : FbxObject(manager, name) {
-    DeclareProperties(kDecls, detail::CountOf(kDecls));
-    ImageSequence = Bound<FbxBool>(*this, "ImageSequence");
-    ImageSequenceOffset = Bound<FbxInt>(*this, "ImageSequenceOffset");
-    FrameRate = Bound<FbxDouble>(*this, "FrameRate");
-    LastFrame = Bound<FbxInt>(*this, "LastFrame");
-    Width = Bound<FbxInt>(*this, "Width");
-    Height = Bound<FbxInt>(*this, "Height");
-    Path = Bound<FbxString>(*this, "Path");
-    StartFrame = Bound<FbxInt>(*this, "StartFrame");
-    StopFrame = Bound<FbxInt>(*this, "StopFrame");
-    PlaySpeed = Bound<FbxDouble>(*this, "PlaySpeed");
-    Offset = Bound<FbxTime>(*this, "Offset");
-    InterlaceMode = Bound<FbxEnum>(*this, "InterlaceMode");
-    FreeRunning = Bound<FbxBool>(*this, "FreeRunning");
-    Loop = Bound<FbxBool>(*this, "Loop");
-    AccessMode = Bound<FbxEnum>(*this, "AccessMode");
+    static detail::PropertyTemplateCache declarations(kDecls);
+    // In the order of kDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&ImageSequence, &ImageSequenceOffset, &FrameRate, &LastFrame, &Width, &Height, &Path, &StartFrame,
+                    &StopFrame, &PlaySpeed, &Offset, &InterlaceMode, &FreeRunning, &Loop, &AccessMode});
 }
 
 bool FbxVideo::SetFileName(const char* name) {

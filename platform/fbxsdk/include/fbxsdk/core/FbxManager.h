@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <vector>
 
 #include <fbxsdk/core/FbxTypes.h>
@@ -29,11 +33,25 @@ public:
 
     // Used by the classes' Create functions.
     template <class T> T* CreateObject(const char* name, FbxObject* container) {
-        std::unique_ptr<T> object(new T(*this, name));
-        T* raw = object.get();
-        Adopt(std::unique_ptr<FbxObject>(std::move(object)), container);
-        return raw;
+        void* memory = mMemory->allocate(sizeof(T), alignof(T));
+        T* object = nullptr;
+        try {
+            object = ::new (memory) T(*this, name);
+        } catch (...) {
+            mMemory->deallocate(memory, sizeof(T), alignof(T));
+            throw;
+        }
+        Adopt(object, memory, sizeof(T), alignof(T), container);
+        return object;
     }
+
+    // Where the objects of this manager and their small parts (properties, connection lists)
+    // live: handed out from large blocks and given back all at once with the manager, so that
+    // making and tearing down a scene of many objects costs few heap operations.
+    std::pmr::memory_resource* GetObjectMemory() const { return mMemory; }
+    // The same for the bulk data of meshes (control points, polygons, element arrays), kept apart
+    // so that the objects lie close together.
+    std::pmr::memory_resource* GetArrayMemory() const { return mArrayMemory; }
 
 private:
     FbxManager();
@@ -41,12 +59,26 @@ private:
     friend struct std::default_delete<FbxManager>;
     friend class FbxObject;
 
-    void Adopt(std::unique_ptr<FbxObject> object, FbxObject* container);
+    struct Entry {
+        FbxObject* object;
+        void* memory;
+        size_t size;
+        size_t alignment;
+    };
+
+    void Adopt(FbxObject* object, void* memory, size_t size, size_t alignment, FbxObject* container);
     // Frees one object (after it has been disconnected).
     void Release(FbxObject* object);
+    void Free(Entry& entry);
     FbxUInt64 NextUniqueId() { return mNextId++; }
 
-    std::vector<std::unique_ptr<FbxObject>> mObjects;
+    // Declared first, so that they outlive everything placed in them.
+    std::unique_ptr<std::pmr::memory_resource> mArena;
+    std::unique_ptr<std::pmr::memory_resource> mArrayArena;
+    std::pmr::memory_resource* mMemory;
+    std::pmr::memory_resource* mArrayMemory;
+    // In the object memory too; a deque grows without moving what it holds.
+    std::pmr::deque<Entry> mObjects;
     int mLiveObjects = 0;
     bool mTearingDown = false;
     FbxUInt64 mNextId = 1000000;

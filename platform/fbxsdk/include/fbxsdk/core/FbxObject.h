@@ -5,7 +5,9 @@
 #include <fbxsdk/core/FbxProperty.h>
 #include <fbxsdk/core/FbxString.h>
 
+#include <initializer_list>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace fbxsdk {
@@ -16,7 +18,11 @@ class FbxDocument;
 
 namespace detail {
 struct PropertyStore;
-struct FbxPropertyDecl;
+class PropertyTemplateCache;
+// Ends a property store that lives in its manager's object memory.
+struct PropertyStoreDelete {
+    void operator()(PropertyStore* store) const;
+};
 } // namespace detail
 
 // Base of every scene object: a name, a 64-bit id unique within its manager, properties and
@@ -95,8 +101,12 @@ protected:
     friend class FbxProperty;
     friend class FbxDocument;
 
-    // Adds the properties of a class's declaration table (in order); answers the first one added.
-    void DeclareProperties(const detail::FbxPropertyDecl* decls, int count);
+    // Adds the properties a class declares (its table, shared by all its objects); answers the
+    // index of the first one, for BindProperties.
+    int DeclareProperties(detail::PropertyTemplateCache& declarations);
+    // Binds member properties to the declared properties from index `first` on, in table order
+    // (null skips a property).
+    void BindProperties(int first, std::initializer_list<FbxProperty*> members);
     // Called once the object is registered with its manager and container (creates sub-objects).
     virtual void ConstructObject(FbxObject* container);
     // Called by Destroy before the connections are cut (frees owned sub-objects).
@@ -110,9 +120,10 @@ private:
     FbxUInt64 mUniqueId = 0;
     size_t mManagerSlot = 0;
     FbxDocument* mDocument = nullptr;
-    std::unique_ptr<detail::PropertyStore> mProperties;
-    std::vector<FbxObject*> mSrcObjects;
-    std::vector<FbxObject*> mDstObjects;
+    std::unique_ptr<detail::PropertyStore, detail::PropertyStoreDelete> mProperties;
+    // Connection lists live in the manager's object memory.
+    std::pmr::vector<FbxObject*> mSrcObjects;
+    std::pmr::vector<FbxObject*> mDstObjects;
 
     // Lookups by criteria remember where the last one ended, so that walking the connections of
     // one kind by index (GetChild(i) over all children) is linear, not quadratic.
@@ -123,9 +134,9 @@ private:
         size_t position = 0;
         int count = -1;
     };
-    static FbxObject* FindByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+    static FbxObject* FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
                                      const FbxCriteria& criteria, int index);
-    static int CountByCriteria(const std::vector<FbxObject*>& list, CriteriaCursor& cursor,
+    static int CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
                                const FbxCriteria& criteria);
     // Forgets the remembered lookups after a connection changed.
     void ConnectionsChanged() {
@@ -134,7 +145,7 @@ private:
     }
     mutable CriteriaCursor mSrcCursor;
     mutable CriteriaCursor mDstCursor;
-    std::vector<FbxPropertyHandle> mDstProperties;
+    std::pmr::vector<FbxPropertyHandle> mDstProperties;
 };
 
 // Casts to a class when the object is of it (or derived), else null.

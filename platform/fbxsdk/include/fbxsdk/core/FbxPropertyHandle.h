@@ -3,7 +3,7 @@
 namespace fbxsdk {
 
 namespace detail {
-struct PropertyNode;
+struct PropertyStore;
 }
 
 // Low-level reference to one property of an object. Compound properties have children; names of
@@ -11,21 +11,24 @@ struct PropertyNode;
 class FbxPropertyHandle {
 public:
     FbxPropertyHandle() = default;
-    explicit FbxPropertyHandle(detail::PropertyNode* node) : mNode(node) {}
+    FbxPropertyHandle(detail::PropertyStore* store, int index) : mStore(store), mIndex(index) {}
 
-    bool Valid() const { return mNode != nullptr; }
+    bool Valid() const { return mStore != nullptr; }
     // The descendant named `name` ('|' separates levels), or an invalid handle.
     FbxPropertyHandle Find(const char* name, bool caseSensitive) const;
     FbxPropertyHandle GetParent() const;
     FbxPropertyHandle GetChild() const;
     FbxPropertyHandle GetSibling() const;
 
-    detail::PropertyNode* Node() const { return mNode; }
-    bool operator==(const FbxPropertyHandle& o) const { return mNode == o.mNode; }
-    bool operator!=(const FbxPropertyHandle& o) const { return mNode != o.mNode; }
+    // The object's property store and the property's place in it.
+    detail::PropertyStore* Store() const { return mStore; }
+    int Index() const { return mIndex; }
+    bool operator==(const FbxPropertyHandle& o) const { return mStore == o.mStore && mIndex == o.mIndex; }
+    bool operator!=(const FbxPropertyHandle& o) const { return !(*this == o); }
 
 private:
-    detail::PropertyNode* mNode = nullptr;
+    detail::PropertyStore* mStore = nullptr;
+    int mIndex = 0;
 };
 
 } // namespace fbxsdk

@@ -23,11 +23,14 @@ class FbxImporter : public FbxObject {
 public:
     ~FbxImporter() override;
 
-    // Opens the stream with `streamData` (unless it is open already), reads the whole file and
-    // checks it: format, version and record structure. fileFormat -1 (or the id of the reader
-    // "FBX (*.fbx)") detects binary or text from the first bytes. Settings null: the manager's IO
-    // settings. False, with the reason in GetStatus(), when the file cannot be read; the stream is
-    // closed again when this opened it.
+    // Opens the stream with `streamData` (unless it is open already), reads the file and checks
+    // it: format, version and record structure. The stored data of large arrays (a megabyte or
+    // more) of a binary file in a stream that tells its size stays in the stream until Import
+    // decodes it: the stream must then stay valid, and is kept open, until Import returns or the
+    // importer is destroyed or initialized again. fileFormat -1 (or the id of the reader "FBX
+    // (*.fbx)") detects binary or text from the first bytes. Settings null: the manager's IO
+    // settings. False, with the reason in GetStatus(), when the file cannot be read. A stream that
+    // this opened is closed again once nothing is left to read from it.
     bool Initialize(FbxStream* stream, void* streamData = nullptr, int fileFormat = -1,
                     FbxIOSettings* settings = nullptr);
     // Builds the file's content into the document (a scene): nodes, attributes, meshes,

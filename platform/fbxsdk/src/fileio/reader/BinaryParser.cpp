@@ -2,6 +2,7 @@
 
 #include "ReaderLimits.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fbxsdk::reader {
@@ -66,12 +67,17 @@ bool BinaryParser::Fail(std::uint64_t offset, const std::string& what) {
     return false;
 }
 
+bool BinaryParser::Need(std::uint64_t pos, std::uint64_t size) {
+    std::string why;
+    return !mLoader || mLoader->Need(pos, size, why) || Fail(pos, why);
+}
+
 std::uint64_t BinaryParser::ReadField(std::uint64_t pos) const {
     return mLarge ? Load<std::uint64_t>(mData + pos) : Load<std::uint32_t>(mData + pos);
 }
 
 bool BinaryParser::Parse(std::string& error) {
-    const std::vector<char>& bytes = mTree.Bytes();
+    const FileBytes& bytes = mTree.Bytes();
     mData = bytes.data();
     mSize = bytes.size();
     BinaryHeader header;
@@ -95,6 +101,8 @@ bool BinaryParser::ParseList(std::uint64_t begin, std::uint64_t end, std::uint32
         if (end - pos < mHeaderSize)
             return Fail(pos, topLevel ? "the file ends inside a record header (truncated file?)"
                                       : "a record header runs past the end of its parent record");
+        if (!Need(pos, mHeaderSize))
+            return false;
         if (ReadField(pos) == 0) {
             // The null record that ends a list; anything after it in the parent is not read.
             return true;
@@ -127,6 +135,8 @@ bool BinaryParser::ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint
         return Fail(pos, "the values of the record run past its end");
     if (numValues > valueListLen)
         return Fail(pos, "the record declares more values than its value bytes can hold");
+    if (!Need(nameStart, nameLen))
+        return false;
     const std::uint32_t element = mTree.AddElement(parent, mData + nameStart, nameLen, pos);
     if (element == kNoElement)
         return Fail(pos, "more than " + std::to_string(kMaxElements) + " records");
@@ -146,6 +156,9 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
     for (std::uint64_t k = 0; k < count; ++k) {
         if (pos >= end)
             return Fail(pos, "the record's values end before its declared " + std::to_string(count) + " values");
+        // The type code and the fixed part of the value that follows it (at most 12 bytes).
+        if (!Need(pos, std::min<std::uint64_t>(13, end - pos)))
+            return false;
         const char type = mData[pos++];
         const std::uint64_t left = end - pos;
         Value v;
@@ -201,6 +214,8 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
             const std::uint32_t length = Load<std::uint32_t>(mData + pos);
             if (length > left - 4)
                 return Fail(pos, "a string of " + std::to_string(length) + " bytes runs past the end of its record");
+            if (!Need(pos + 4, length))
+                return false;
             v.u.p = mData + pos + 4;
             v.size = length;
             pos += 4 + std::uint64_t(length);
@@ -232,6 +247,10 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
             } else {
                 return Fail(pos, "unknown array encoding " + std::to_string(encoding));
             }
+            if (mLoader && mLoader->Leave(pos + 12, compressed))
+                v.external = true;
+            else if (!Need(pos + 12, compressed))
+                return false;
             v.encoding = static_cast<std::uint8_t>(encoding);
             v.count = length;
             v.u.p = mData + pos + 12;

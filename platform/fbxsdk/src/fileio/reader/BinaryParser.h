@@ -23,10 +23,25 @@ bool ReadBinaryHeader(const char* data, size_t size, BinaryHeader& header, std::
 // record's end offset, so files that lack the null records closing child lists read as well.
 class BinaryParser {
 public:
-    explicit BinaryParser(ElementTree& tree) : mTree(tree) {}
+    // Brings the file's bytes into the tree's bytes as the parser reaches them, for a tree whose
+    // bytes are not all there from the start.
+    class Loader {
+    public:
+        virtual ~Loader() = default;
+        // Makes [pos, pos + size) of the file readable; false, with the reason in `error`, when
+        // those bytes cannot be had.
+        virtual bool Need(std::uint64_t pos, std::uint64_t size, std::string& error) = 0;
+        // Whether an array's stored data at [pos, pos + size) stays in the file until it is
+        // decoded (the value is then marked external) instead of coming into memory now.
+        virtual bool Leave(std::uint64_t pos, std::uint64_t size) = 0;
+    };
+
+    // Without a loader, the tree holds the whole file already.
+    explicit BinaryParser(ElementTree& tree, Loader* loader = nullptr) : mTree(tree), mLoader(loader) {}
     bool Parse(std::string& error);
 
 private:
+    bool Need(std::uint64_t pos, std::uint64_t size);
     bool ParseList(std::uint64_t begin, std::uint64_t end, std::uint32_t parent, int depth, bool topLevel);
     bool ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint32_t parent, int depth, std::uint64_t& next);
     bool ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64_t count, std::uint32_t element);
@@ -34,6 +49,7 @@ private:
     bool Fail(std::uint64_t offset, const std::string& what);
 
     ElementTree& mTree;
+    Loader* mLoader;
     const char* mData = nullptr;
     std::uint64_t mSize = 0;
     bool mLarge = false;

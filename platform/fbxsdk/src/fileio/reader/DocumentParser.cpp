@@ -1,6 +1,8 @@
 #include "DocumentParser.h"
 
 #include "BinaryParser.h"
+#include "InputSource.h"
+#include "ReaderLimits.h"
 #include "TextParser.h"
 
 namespace fbxsdk::reader {
@@ -9,7 +11,7 @@ namespace {
 
 // Text FBX starts with a comment, a record name or a quoted name (after white space and a
 // UTF-8 byte order mark).
-bool LooksLikeText(const std::vector<char>& bytes) {
+bool LooksLikeText(const FileBytes& bytes) {
     size_t pos = 0;
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
@@ -24,7 +26,7 @@ bool LooksLikeText(const std::vector<char>& bytes) {
 
 } // namespace
 
-bool ParseDocument(std::vector<char> bytes, DocumentFormat format, ElementTree& tree, std::string& error) {
+bool ParseDocument(FileBytes bytes, DocumentFormat format, ElementTree& tree, std::string& error) {
     if (format == DocumentFormat::Detect) {
         if (HasBinarySignature(bytes.data(), bytes.size()))
             format = DocumentFormat::Binary;
@@ -45,6 +47,32 @@ bool ParseDocument(std::vector<char> bytes, DocumentFormat format, ElementTree& 
     }
     tree.Reset(std::move(bytes), ElementTree::Format::Text);
     return TextParser(tree).Parse(error);
+}
+
+bool ParseBinaryFrom(std::unique_ptr<InputSource> source, FileBytes head, ElementTree& tree, std::string& error,
+                     std::uint64_t leaveBytes) {
+    const std::int64_t size = source->Size();
+    if (size < 0 || static_cast<std::uint64_t>(size) < head.size()) {
+        error = "the file's size cannot be told";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(size) > kMaxFileSize) {
+        error = "the file is larger than " + std::to_string(kMaxFileSize) + " bytes";
+        return false;
+    }
+    // A block for the whole file, of which only what the parser reads is ever written.
+    FileBytes bytes = std::move(head);
+    const size_t loaded = bytes.size();
+    bytes.Reserve(static_cast<size_t>(size));
+    bytes.Extend(static_cast<size_t>(size) - loaded);
+    char* block = bytes.data();
+    tree.Reset(std::move(bytes), ElementTree::Format::Binary);
+    SparseFileLoader loader(*source, block, static_cast<std::uint64_t>(size), loaded, leaveBytes);
+    if (!BinaryParser(tree, &loader).Parse(error))
+        return false;
+    if (loader.LeftAny())
+        tree.SetSource(std::move(source));
+    return true;
 }
 
 } // namespace fbxsdk::reader

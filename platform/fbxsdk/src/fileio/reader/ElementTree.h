@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FileBytes.h"
+
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -11,18 +12,23 @@
 
 namespace fbxsdk::reader {
 
+class InputSource;
+
 constexpr std::uint32_t kNoElement = 0xFFFFFFFFu;
 
 // One value of an element. Scalars carry the binary type code they were stored with: 'C' 'B'
 // 'Z' 'Y' 'I' 'L' 'F' 'D'; text integers come as 'L', text reals as 'D' and bare words (T, Y)
 // as 'C' holding the letter. Strings are 'S', raw bytes 'R'. Binary arrays keep their code
 // ('f' 'd' 'l' 'i' 'b' 'c') with their encoding and element count; a text array is 'a' and
-// holds the text between its braces. Array elements are decoded on demand (ElementTree::ReadArray
-// and ReadArrayPieces).
+// holds the text between its braces. Array elements are decoded on demand (ElementTree::ReadArray,
+// or ArrayDecoder piece by piece).
 struct Value {
     char type = 0;
     std::uint8_t encoding = 0; // binary arrays: 0 raw, 1 zlib
-    std::uint32_t count = 0;   // arrays: number of elements
+    // Binary arrays whose stored data stays in the file's source until decoded (ElementTree::
+    // ReadExternal); p then tells where it lies, in the tree's bytes that were left unfilled.
+    bool external = false;
+    std::uint32_t count = 0; // arrays: number of elements
     union {
         std::int64_t i;
         double d;
@@ -124,18 +130,18 @@ public:
     template <class T> bool ReadArray(const Value& value, std::vector<T>& out, std::string& error) const;
     // The numbers of an element: its one array, or else all of its scalar values.
     template <class T> bool ReadNumbers(const Element& element, std::vector<T>& out, std::string& error) const;
-    // Decodes an array without holding all of it: `sink` receives the elements converted to T in
-    // consecutive pieces, each a multiple of `tuple` elements but perhaps the last. Checks as
-    // ReadArray does; a failure can come after some pieces were delivered. Several threads may
-    // decode arrays of one tree at the same time.
-    template <class T>
-    bool ReadArrayPieces(const Value& value, size_t tuple, const std::function<void(const T*, size_t)>& sink,
-                         std::string& error) const;
+    // Reads `size` bytes of an external array value's stored data, from `offset` within it.
+    bool ReadExternal(const Value& value, std::uint64_t offset, char* into, size_t size, std::string& error) const;
+    // Whether array data stays in the file's source, which the tree then keeps (and with it, the
+    // application's stream stays open) until the tree goes.
+    bool HasSource() const { return mSource != nullptr; }
 
     // --- Filled by the parsers ---
     // Takes the file's bytes and forgets any earlier content.
-    void Reset(std::vector<char> bytes, Format format);
-    const std::vector<char>& Bytes() const { return mBytes; }
+    void Reset(FileBytes bytes, Format format);
+    // Keeps the source that external values are read from.
+    void SetSource(std::unique_ptr<InputSource> source);
+    const FileBytes& Bytes() const { return mBytes; }
     void SetVersion(std::uint32_t version) { mVersion = version; }
     // Adds a child at the end of parent's children; kNoElement when the limit is reached.
     std::uint32_t AddElement(std::uint32_t parent, const char* name, std::uint32_t nameSize, std::uint64_t position);
@@ -147,15 +153,13 @@ public:
     const Element& At(std::uint32_t index) const { return mElements[index]; }
 
 private:
-    template <class T> bool ReadBinaryArray(const Value& value, std::vector<T>& out, std::string& error) const;
-    template <class T> bool ReadTextArray(const Value& value, std::vector<T>& out, std::string& error) const;
-
     Format mFormat = Format::Binary;
     std::uint32_t mVersion = 0;
-    std::vector<char> mBytes;
+    FileBytes mBytes;
     std::vector<Element> mElements;
     std::vector<Value> mValues;
     std::deque<std::string> mTexts;
+    std::unique_ptr<InputSource> mSource;
 };
 
 } // namespace fbxsdk::reader

@@ -25,7 +25,7 @@ struct FbxIO::Impl {
     };
 
     reader::InputSource source;
-    std::vector<char> bytes;
+    reader::FileBytes bytes;
     ElementTree tree;
     bool opened = false; // the header was accepted and the bytes read
     bool parsed = false;
@@ -77,7 +77,7 @@ bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
     if (!mFbx7Support)
         return Fail(FbxStatus::eInvalidFileVersion, "FBX 7 support is switched off, and only FBX 7 files are read");
     std::string error;
-    std::vector<char>& bytes = mImpl->bytes;
+    reader::FileBytes& bytes = mImpl->bytes;
     if (!mImpl->source.Read(bytes, reader::BinaryHeader::kSize, error))
         return Fail(FbxStatus::eFailure, error);
     reader::BinaryHeader header;

@@ -1,3 +1,4 @@
+#include "BinaryParser.h"
 #include "DocumentParser.h"
 #include "ElementTree.h"
 #include "InputSource.h"
@@ -40,19 +41,32 @@ bool FbxImporter::Initialize(FbxStream* stream, void* streamData, int fileFormat
         }
         opened = true;
     }
-    std::vector<char> bytes;
-    std::string error;
-    reader::InputSource source;
-    source.OpenStream(*stream);
-    const bool read = source.ReadToEnd(bytes, error);
+    auto source = std::make_unique<reader::InputSource>();
+    source->OpenStream(*stream);
     if (opened)
-        stream->Close();
-    if (!read) {
+        source->CloseStreamWhenDone();
+    reader::FileBytes bytes;
+    std::string error;
+    auto tree = std::make_unique<reader::ElementTree>();
+    bool parsed = false;
+    if (!source->Read(bytes, reader::BinaryHeader::kSize, error)) {
         mStatus.SetCode(FbxStatus::eFailure, error.c_str());
         return false;
     }
-    auto tree = std::make_unique<reader::ElementTree>();
-    if (!reader::ParseDocument(std::move(bytes), reader::DocumentFormat::Detect, *tree, error)) {
+    if (source->Size() >= 0 && reader::HasBinarySignature(bytes.data(), bytes.size())) {
+        // Large arrays of a binary file stay in the stream until Import decodes them.
+        parsed = reader::ParseBinaryFrom(std::move(source), std::move(bytes), *tree, error);
+    } else {
+        const bool read = source->ReadToEnd(bytes, error);
+        source.reset(); // closes the stream when it was opened here
+        if (!read) {
+            mStatus.SetCode(FbxStatus::eFailure, error.c_str());
+            return false;
+        }
+        parsed = reader::ParseDocument(std::move(bytes), reader::DocumentFormat::Detect, *tree, error);
+    }
+    if (!parsed) {
+        tree.reset();
         const bool version = error.find("version") != std::string::npos;
         mStatus.SetCode(version ? FbxStatus::eInvalidFileVersion : FbxStatus::eInvalidFile, error.c_str());
         return false;

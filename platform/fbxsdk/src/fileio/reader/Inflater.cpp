@@ -19,6 +19,8 @@ std::string SizeMismatch(bool fewer, size_t expected) {
            std::to_string(expected);
 }
 
+const char kTruncated[] = "the compressed array is truncated";
+
 } // namespace
 
 #if FBXSDK_USE_ISAL
@@ -27,7 +29,12 @@ std::string SizeMismatch(bool fewer, size_t expected) {
 struct Inflater::State {
     inflate_state s;
     size_t expected = 0;
-    size_t produced = 0;
+
+    bool InputLeft() const { return s.avail_in > 0; }
+    void SetInput(const void* in, size_t size) {
+        s.next_in = static_cast<std::uint8_t*>(const_cast<void*>(in));
+        s.avail_in = static_cast<std::uint32_t>(size);
+    }
 };
 
 Inflater::Inflater() : mState(std::make_unique<State>()) {}
@@ -38,13 +45,12 @@ bool Inflater::Start(const void* in, size_t inSize, size_t outSize, std::string&
         error = "the compressed array is too large";
         return false;
     }
-    inflate_state& s = mState->s;
-    isal_inflate_init(&s);
-    s.crc_flag = ISAL_ZLIB;
-    s.next_in = static_cast<std::uint8_t*>(const_cast<void*>(in));
-    s.avail_in = static_cast<std::uint32_t>(inSize);
+    isal_inflate_init(&mState->s);
+    mState->s.crc_flag = ISAL_ZLIB;
+    mState->SetInput(in, inSize);
     mState->expected = outSize;
-    mState->produced = 0;
+    mInput = nullptr;
+    mInputEnded = true;
     return true;
 }
 
@@ -52,12 +58,13 @@ bool Inflater::Next(void* out, size_t size, std::string& error) {
     inflate_state& s = mState->s;
     std::uint8_t* p = static_cast<std::uint8_t*>(out);
     while (size > 0) {
+        if (!Refill(error))
+            return false;
         const std::uint32_t piece = static_cast<std::uint32_t>(std::min<size_t>(size, 1u << 30));
         s.next_out = p;
         s.avail_out = piece;
         const int rc = isal_inflate(&s);
         const size_t got = piece - s.avail_out;
-        mState->produced += got;
         p += got;
         size -= got;
         if (rc != ISAL_DECOMP_OK) {
@@ -66,9 +73,13 @@ bool Inflater::Next(void* out, size_t size, std::string& error) {
             return false;
         }
         if (got < piece) {
-            // The stream ended, or its input ran out, before the piece was full.
-            error = s.block_state == ISAL_BLOCK_FINISH ? SizeMismatch(true, mState->expected)
-                                                       : "the compressed array is truncated";
+            if (s.block_state == ISAL_BLOCK_FINISH) {
+                error = SizeMismatch(true, mState->expected);
+                return false;
+            }
+            if (s.avail_in == 0 && !Exhausted())
+                continue; // the rest comes with the input's next piece
+            error = kTruncated;
             return false;
         }
     }
@@ -77,26 +88,29 @@ bool Inflater::Next(void* out, size_t size, std::string& error) {
 
 bool Inflater::Finish(std::string& error) {
     inflate_state& s = mState->s;
-    if (s.block_state == ISAL_BLOCK_FINISH)
-        return true;
-    // One spare byte tells a stream that goes on past the declared size from one that only has
-    // its end (and checksum) left.
-    unsigned char spare = 0;
-    s.next_out = &spare;
-    s.avail_out = 1;
-    const int rc = isal_inflate(&s);
-    if (rc != ISAL_DECOMP_OK) {
-        error = rc == ISAL_INCORRECT_CHECKSUM ? "the compressed array fails its checksum"
-                                              : "the compressed array is not a valid zlib stream";
-        return false;
-    }
-    if (s.avail_out == 0) {
-        error = SizeMismatch(false, mState->expected);
-        return false;
-    }
-    if (s.block_state != ISAL_BLOCK_FINISH) {
-        error = "the compressed array is truncated";
-        return false;
+    while (s.block_state != ISAL_BLOCK_FINISH) {
+        if (!Refill(error))
+            return false;
+        // One spare byte tells a stream that goes on past the declared size from one that only has
+        // its end (and checksum) left.
+        unsigned char spare = 0;
+        s.next_out = &spare;
+        s.avail_out = 1;
+        const int rc = isal_inflate(&s);
+        if (rc != ISAL_DECOMP_OK) {
+            error = rc == ISAL_INCORRECT_CHECKSUM ? "the compressed array fails its checksum"
+                                                  : "the compressed array is not a valid zlib stream";
+            return false;
+        }
+        if (s.avail_out == 0) {
+            error = SizeMismatch(false, mState->expected);
+            return false;
+        }
+        // Short of its end, the stream must have used up what it was given and wait for more.
+        if (s.block_state != ISAL_BLOCK_FINISH && (s.avail_in > 0 || Exhausted())) {
+            error = kTruncated;
+            return false;
+        }
     }
     return true;
 }
@@ -111,6 +125,12 @@ struct Inflater::State {
     ~State() {
         if (ready)
             inflateEnd(&z);
+    }
+
+    bool InputLeft() const { return z.avail_in > 0; }
+    void SetInput(const void* in, size_t size) {
+        z.next_in = static_cast<Bytef*>(const_cast<void*>(in));
+        z.avail_in = static_cast<uInt>(size);
     }
 };
 
@@ -133,10 +153,11 @@ bool Inflater::Start(const void* in, size_t inSize, size_t outSize, std::string&
         error = "zlib could not be reset";
         return false;
     }
-    z.next_in = static_cast<Bytef*>(const_cast<void*>(in));
-    z.avail_in = static_cast<uInt>(inSize);
+    mState->SetInput(in, inSize);
     mState->expected = outSize;
     mState->ended = false;
+    mInput = nullptr;
+    mInputEnded = true;
     return true;
 }
 
@@ -148,6 +169,8 @@ bool Inflater::Next(void* out, size_t size, std::string& error) {
             error = SizeMismatch(true, mState->expected);
             return false;
         }
+        if (!Refill(error))
+            return false;
         const uInt piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
         z.next_out = p;
         z.avail_out = piece;
@@ -157,12 +180,13 @@ bool Inflater::Next(void* out, size_t size, std::string& error) {
         size -= got;
         if (rc == Z_STREAM_END) {
             mState->ended = true;
+        } else if (rc == Z_BUF_ERROR && z.avail_in == 0 && !Exhausted()) {
+            continue; // no progress without the input's next piece
         } else if (rc != Z_OK) {
-            error = rc == Z_DATA_ERROR ? "the compressed array is not a valid zlib stream"
-                                       : "the compressed array is truncated";
+            error = rc == Z_DATA_ERROR ? "the compressed array is not a valid zlib stream" : kTruncated;
             return false;
-        } else if (got < piece && z.avail_in == 0) {
-            error = "the compressed array is truncated";
+        } else if (got < piece && z.avail_in == 0 && Exhausted()) {
+            error = kTruncated;
             return false;
         }
     }
@@ -171,25 +195,57 @@ bool Inflater::Next(void* out, size_t size, std::string& error) {
 
 bool Inflater::Finish(std::string& error) {
     z_stream& z = mState->z;
-    if (mState->ended)
-        return true;
-    unsigned char spare = 0;
-    z.next_out = &spare;
-    z.avail_out = 1;
-    const int rc = inflate(&z, Z_FINISH);
-    if (z.avail_out == 0) {
-        error = SizeMismatch(false, mState->expected);
-        return false;
-    }
-    if (rc != Z_STREAM_END) {
-        error = rc == Z_DATA_ERROR ? "the compressed array is not a valid zlib stream"
-                                   : "the compressed array is truncated";
-        return false;
+    while (!mState->ended) {
+        if (!Refill(error))
+            return false;
+        unsigned char spare = 0;
+        z.next_out = &spare;
+        z.avail_out = 1;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0) {
+            error = SizeMismatch(false, mState->expected);
+            return false;
+        }
+        if (rc == Z_STREAM_END) {
+            mState->ended = true;
+        } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            error = rc == Z_DATA_ERROR ? "the compressed array is not a valid zlib stream" : kTruncated;
+            return false;
+        } else if (z.avail_in > 0 || Exhausted()) {
+            error = kTruncated;
+            return false;
+        }
     }
     return true;
 }
 
 #endif
+
+bool Inflater::Start(Input& input, size_t outSize, std::string& error) {
+    if (!Start(nullptr, 0, outSize, error))
+        return false;
+    mInput = &input;
+    mInputEnded = false;
+    return true;
+}
+
+bool Inflater::Refill(std::string& error) {
+    if (mInputEnded || mState->InputLeft())
+        return true;
+    const void* data = nullptr;
+    size_t size = 0;
+    if (!mInput->Next(data, size, error))
+        return false;
+    if (size == 0)
+        mInputEnded = true;
+    else
+        mState->SetInput(data, size);
+    return true;
+}
+
+bool Inflater::Exhausted() const {
+    return mInputEnded && !mState->InputLeft();
+}
 
 bool Inflater::InflateExact(const void* in, size_t inSize, void* out, size_t outSize, std::string& error) {
     return Start(in, inSize, outSize, error) && Next(out, outSize, error) && Finish(error);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FileBytes.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace fbxsdk {
 class FbxStream;
@@ -10,8 +11,9 @@ class FbxStream;
 
 namespace fbxsdk::reader {
 
-// The bytes of an FBX file, read from a path or from an application's stream, from the start.
-// Reads stop at kMaxFileSize. A stream must already be open; it is read, never closed.
+// The bytes of an FBX file, read from a path or from an application's stream, from the start or
+// at given offsets. Reads stop at kMaxFileSize. A stream must already be open; it is read, and
+// closed only when asked to (CloseStreamWhenDone).
 class InputSource {
 public:
     InputSource(const InputSource&) = delete;
@@ -25,9 +27,17 @@ public:
     InputSource() = default;
 
     // Appends up to `size` bytes to `out`; stops early at the end of the input.
-    bool Read(std::vector<char>& out, std::uint64_t size, std::string& error);
+    bool Read(FileBytes& out, std::uint64_t size, std::string& error);
     // Appends everything that is left.
-    bool ReadToEnd(std::vector<char>& out, std::string& error);
+    bool ReadToEnd(FileBytes& out, std::string& error);
+
+    // The input's size, or -1 when it cannot be measured.
+    std::int64_t Size() const { return mSize; }
+    // Reads exactly `size` bytes from `offset` on (of a measured input); false, with the reason in
+    // `error`, when they cannot be had.
+    bool ReadAt(std::uint64_t offset, char* into, size_t size, std::string& error);
+    // Closes the stream when this is destroyed (for a stream that the reader opened).
+    void CloseStreamWhenDone() { mCloseStream = true; }
 
 private:
     size_t ReadSome(char* into, size_t size, std::string& error);
@@ -35,9 +45,11 @@ private:
     int mFd = -1;
     FbxStream* mStream = nullptr;
     std::string mPath;
-    std::int64_t mSize = -1; // -1 when unknown
-    std::uint64_t mRead = 0;
+    std::int64_t mSize = -1;     // -1 when unknown
+    std::uint64_t mRead = 0;     // bytes read from the start by Read
+    std::uint64_t mPosition = 0; // where the stream stands
     bool mEnded = false;
+    bool mCloseStream = false;
 };
 
 } // namespace fbxsdk::reader

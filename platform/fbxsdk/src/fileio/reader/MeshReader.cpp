@@ -1,22 +1,17 @@
 #include "MeshReader.h"
 
-#include "ParallelJobs.h"
+#include "ArrayDecoder.h"
 
 #include <fbxsdk/scene/geometry/FbxMesh.h>
 
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <thread>
 #include <utility>
 
 namespace fbxsdk::reader {
 
 namespace {
-
-// Meshes with fewer stored array bytes than this decode on the calling thread alone.
-constexpr std::uint64_t kParallelBytes = std::uint64_t(4) << 20;
-constexpr unsigned kMaxThreads = 8;
 
 struct ElementKind {
     const char* record;
@@ -37,6 +32,22 @@ const ElementKind kKinds[] = {
     {"LayerElementVisibility", FbxLayerElement::eVisibility, "Visibility", nullptr},
     {"LayerElementPolygonGroup", FbxLayerElement::ePolygonGroup, "PolygonGroup", nullptr},
 };
+
+// Numbers per value of an element kind's value array.
+size_t TupleSize(FbxLayerElement::EType type) {
+    switch (type) {
+    case FbxLayerElement::eNormal:
+    case FbxLayerElement::eBiNormal:
+    case FbxLayerElement::eTangent:
+        return 3;
+    case FbxLayerElement::eVertexColor:
+        return 4;
+    case FbxLayerElement::eUV:
+        return 2;
+    default:
+        return 1;
+    }
+}
 
 const ElementKind* KindOf(std::string_view record) {
     for (const ElementKind& k : kKinds)
@@ -87,16 +98,15 @@ Extent ExtentOf(const ElementTree& tree, const Element& parent, const char* name
 }
 
 // Decoding of a record child's numbers, in pieces, straight into their destination: no copy of
-// a large array is held on the way. Each call is one job: it touches its destination only.
+// a large array is held on the way.
 class Filler {
 public:
-    explicit Filler(const ElementTree& tree) : mTree(tree) {}
+    explicit Filler(const ElementTree& tree) : mTree(tree), mDecoder(tree) {}
 
     // `sink(values, n)` receives pieces of whole tuples (a last piece may be short); `prepare()`
     // runs before the first, so that nothing is allocated for data that does not decode.
     template <class T, class Prepare, class Sink>
-    bool Each(const Element& parent, const char* name, size_t tuple, Prepare prepare, Sink sink,
-              std::string& error) const {
+    bool Each(const Element& parent, const char* name, size_t tuple, Prepare prepare, Sink sink, std::string& error) {
         const Element* e = mTree.FindChild(parent, name);
         if (!e)
             return true;
@@ -111,7 +121,7 @@ public:
         std::string why;
         bool ok = true;
         if (e->valueCount == 1 && mTree.Values(*e)[0].IsArray()) {
-            ok = mTree.ReadArrayPieces<T>(mTree.Values(*e)[0], tuple, deliver, why);
+            ok = mDecoder.Decode<T>(mTree.Values(*e)[0], tuple, deliver, why);
         } else {
             std::vector<T> values;
             ok = mTree.ReadNumbers(*e, values, why);
@@ -125,7 +135,7 @@ public:
 
     // Direct values of `components` doubles each (vectors); a W array, when given, sets the fourth.
     bool Vectors(const Element& record, const ElementKind& kind, FbxLayerElementArrayTemplate<FbxVector4>& direct,
-                 size_t components, int count, std::string& error) const {
+                 size_t components, int count, std::string& error) {
         std::vector<double> w;
         const std::string wName = std::string(kind.values) + "W";
         if (const Element* e = mTree.FindChild(record, wName.c_str());
@@ -138,19 +148,28 @@ public:
             }
         }
         const size_t c = components;
+        size_t k = 0; // vectors added so far
         return Each<double>(
             record, kind.values, c, [&direct, count] { direct.Reserve(count); },
-            [&direct, &w, c](const double* v, size_t n) {
-                for (size_t i = 0; i + c <= n; i += c) {
-                    const size_t k = static_cast<size_t>(direct.GetCount());
-                    direct.Add(FbxVector4(v[i], v[i + 1], v[i + 2], c == 4 ? v[i + 3] : (k < w.size() ? w[k] : 1.0)));
+            [&direct, &w, &k, c](const double* v, size_t n) {
+                if (c == 3 && k + n / 3 <= w.size()) {
+                    for (size_t i = 0; i + 3 <= n; i += 3)
+                        direct.Add(FbxVector4(v[i], v[i + 1], v[i + 2], w[k++]));
+                } else if (c == 3 && k >= w.size()) {
+                    for (size_t i = 0; i + 3 <= n; i += 3)
+                        direct.Add(FbxVector4(v[i], v[i + 1], v[i + 2], 1.0));
+                    k += n / 3;
+                } else {
+                    for (size_t i = 0; i + c <= n; i += c, ++k)
+                        direct.Add(
+                            FbxVector4(v[i], v[i + 1], v[i + 2], c == 4 ? v[i + 3] : (k < w.size() ? w[k] : 1.0)));
                 }
             },
             error);
     }
 
     bool Pairs(const Element& record, const char* name, FbxLayerElementArrayTemplate<FbxVector2>& direct, int count,
-               std::string& error) const {
+               std::string& error) {
         return Each<double>(
             record, name, 2, [&direct, count] { direct.Reserve(count); },
             [&direct](const double* v, size_t n) {
@@ -162,7 +181,7 @@ public:
 
     template <class T>
     bool Scalars(const Element& record, const char* name, FbxLayerElementArrayTemplate<T>& array, int count,
-                 std::string& error) const {
+                 std::string& error) {
         return Each<std::int32_t>(
             record, name, 1, [&array, count] { array.Reserve(count); },
             [&array](const std::int32_t* v, size_t n) {
@@ -178,6 +197,7 @@ public:
 
 private:
     const ElementTree& mTree;
+    ArrayDecoder mDecoder;
 };
 
 } // namespace
@@ -185,57 +205,46 @@ private:
 bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error) {
     const std::string meshName = mesh.GetName();
     Filler fill(mTree);
-    ParallelJobs jobs;
-    std::uint64_t storedBytes = 0;
-    bool tooLarge = false;
-    // The number of values (tuples) a child holds, or -1 beyond what an index can hold.
-    auto fits = [&](const Extent& e, size_t tuple) {
-        storedBytes += e.bytes;
-        if (e.count / tuple > INT_MAX) {
-            tooLarge = true;
-            return -1;
-        }
-        return static_cast<int>(e.count / tuple);
+    auto failed = [&](const std::string& why) {
+        error = "mesh '" + meshName + "', " + why;
+        return false;
     };
 
     // Control points.
     const Extent points = ExtentOf(mTree, geometry, "Vertices");
-    if (points.count / 3 > INT_MAX) {
-        error = "mesh '" + meshName + "', Vertices: too many control points";
-        return false;
-    }
+    if (points.count / 3 > INT_MAX)
+        return failed("Vertices: too many control points");
     if (points.count % 3 != 0)
         mWarnings.push_back("mesh '" + meshName + "': Vertices holds " + std::to_string(points.count) +
                             " values, not a multiple of 3");
     const int pointCount = static_cast<int>(points.count / 3);
-    storedBytes += points.bytes;
-    jobs.Add([&fill, &geometry, &mesh, pointCount](std::string& why) {
+    {
         FbxVector4* cp = nullptr;
         int next = 0;
-        return fill.Each<double>(
-            geometry, "Vertices", 3,
-            [&] {
-                mesh.InitControlPoints(pointCount);
-                cp = mesh.GetControlPoints();
-            },
-            [&cp, &next, pointCount](const double* v, size_t n) {
-                for (size_t i = 0; i + 3 <= n && next < pointCount; i += 3)
-                    cp[next++].Set(v[i], v[i + 1], v[i + 2]);
-            },
-            why);
-    });
+        std::string why;
+        if (!fill.Each<double>(
+                geometry, "Vertices", 3,
+                [&] {
+                    mesh.InitControlPoints(pointCount);
+                    cp = mesh.GetControlPoints();
+                },
+                [&cp, &next, pointCount](const double* v, size_t n) {
+                    for (size_t i = 0; i + 3 <= n && next < pointCount; i += 3)
+                        cp[next++].Set(v[i], v[i + 1], v[i + 2]);
+                },
+                why))
+            return failed(why);
+    }
 
     // Polygons: the last corner of each is stored as ~index.
     const Extent corners = ExtentOf(mTree, geometry, "PolygonVertexIndex");
-    if (corners.count > INT_MAX) {
-        error = "mesh '" + meshName + "', PolygonVertexIndex: too many corners";
-        return false;
-    }
-    storedBytes += corners.bytes;
+    if (corners.count > INT_MAX)
+        return failed("PolygonVertexIndex: too many corners");
     bool badIndex = false, unclosed = false;
-    const int cornerCount = static_cast<int>(corners.count);
-    jobs.Add([&fill, &geometry, &mesh, pointCount, cornerCount, &badIndex, &unclosed](std::string& why) {
+    {
+        const int cornerCount = static_cast<int>(corners.count);
         bool open = false;
+        std::string why;
         const bool ok = fill.Each<std::int32_t>(
             geometry, "PolygonVertexIndex", 1, [&] { mesh.ReservePolygonVertexCount(cornerCount); },
             [&](const std::int32_t* c, size_t n) {
@@ -262,11 +271,11 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
             mesh.EndPolygon(); // a last polygon without its end mark
             unclosed = true;
         }
-        return ok;
-    });
+        if (!ok)
+            return failed(why);
+    }
 
-    // Layer elements, by kind and typed index (the record's value). The elements are made here;
-    // their arrays fill in jobs.
+    // Layer elements, by kind and typed index (the record's value), each filled as it is made.
     std::map<std::pair<int, std::int64_t>, FbxLayerElement*> elements;
     std::vector<std::pair<FbxLayerElement*, std::int64_t>> inOrder;
     for (const Element& record : mTree.Children(geometry)) {
@@ -283,7 +292,16 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
         const Extent values = ExtentOf(mTree, record, kind->values);
         const Extent indices =
             kind->indices && reference != FbxLayerElement::eDirect ? ExtentOf(mTree, record, kind->indices) : Extent{};
-        const Element* r = &record;
+        // The number of values (tuples) a child holds; beyond what an index can hold is an error.
+        auto tuples = [](const Extent& e, size_t tuple) {
+            return e.count / tuple > INT_MAX ? -1 : static_cast<int>(e.count / tuple);
+        };
+        const int valueTuples = tuples(values, TupleSize(kind->type));
+        const int indexCount = tuples(indices, 1);
+        if (valueTuples < 0 || indexCount < 0)
+            return failed(std::string(record.Name()) + ": a layer element holds too many values");
+        std::string why;
+        bool ok = true;
         FbxLayerElement* element = nullptr;
         switch (kind->type) {
         case FbxLayerElement::eNormal:
@@ -299,28 +317,15 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
                 e = FbxLayerElementTangent::Create(&mesh, name.c_str());
             else
                 e = FbxLayerElementVertexColor::Create(&mesh, name.c_str());
-            const size_t components = kind->type == FbxLayerElement::eVertexColor ? 4 : 3;
-            if (const int n = fits(values, components); n >= 0)
-                jobs.Add([&fill, r, kind, e, components, n](std::string& why) {
-                    return fill.Vectors(*r, *kind, e->GetDirectArray(), components, n, why);
-                });
-            if (const int n = fits(indices, 1); indices.count && n >= 0)
-                jobs.Add([&fill, r, kind, e, n](std::string& why) {
-                    return fill.Scalars(*r, kind->indices, e->GetIndexArray(), n, why);
-                });
+            ok = fill.Vectors(record, *kind, e->GetDirectArray(), TupleSize(kind->type), valueTuples, why) &&
+                 (indices.count == 0 || fill.Scalars(record, kind->indices, e->GetIndexArray(), indexCount, why));
             element = e;
             break;
         }
         case FbxLayerElement::eUV: {
             FbxLayerElementUV* e = FbxLayerElementUV::Create(&mesh, name.c_str());
-            if (const int n = fits(values, 2); n >= 0)
-                jobs.Add([&fill, r, kind, e, n](std::string& why) {
-                    return fill.Pairs(*r, kind->values, e->GetDirectArray(), n, why);
-                });
-            if (const int n = fits(indices, 1); indices.count && n >= 0)
-                jobs.Add([&fill, r, kind, e, n](std::string& why) {
-                    return fill.Scalars(*r, kind->indices, e->GetIndexArray(), n, why);
-                });
+            ok = fill.Pairs(record, kind->values, e->GetDirectArray(), valueTuples, why) &&
+                 (indices.count == 0 || fill.Scalars(record, kind->indices, e->GetIndexArray(), indexCount, why));
             element = e;
             break;
         }
@@ -328,10 +333,7 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
             // The slot numbers are the element's index array, whatever reference the file names.
             FbxLayerElementMaterial* e = FbxLayerElementMaterial::Create(&mesh, name.c_str());
             reference = FbxLayerElement::eIndexToDirect;
-            if (const int n = fits(values, 1); n >= 0)
-                jobs.Add([&fill, r, kind, e, n](std::string& why) {
-                    return fill.Scalars(*r, kind->values, e->GetIndexArray(), n, why);
-                });
+            ok = fill.Scalars(record, kind->values, e->GetIndexArray(), valueTuples, why);
             element = e;
             break;
         }
@@ -343,10 +345,7 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
             else
                 e = FbxLayerElementPolygonGroup::Create(&mesh, name.c_str());
             reference = FbxLayerElement::eDirect;
-            if (const int n = fits(values, 1); n >= 0)
-                jobs.Add([&fill, r, kind, e, n](std::string& why) {
-                    return fill.Scalars(*r, kind->values, e->GetDirectArray(), n, why);
-                });
+            ok = fill.Scalars(record, kind->values, e->GetDirectArray(), valueTuples, why);
             element = e;
             break;
         }
@@ -357,10 +356,7 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
             else
                 e = FbxLayerElementVisibility::Create(&mesh, name.c_str());
             reference = FbxLayerElement::eDirect;
-            if (const int n = fits(values, 1); n >= 0)
-                jobs.Add([&fill, r, kind, e, n](std::string& why) {
-                    return fill.Scalars(*r, kind->values, e->GetDirectArray(), n, why);
-                });
+            ok = fill.Scalars(record, kind->values, e->GetDirectArray(), valueTuples, why);
             element = e;
             break;
         }
@@ -369,19 +365,8 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
         element->SetReferenceMode(reference);
         if (elements.emplace(std::make_pair(static_cast<int>(kind->type), typedIndex), element).second)
             inOrder.emplace_back(element, typedIndex);
-    }
-    if (tooLarge) {
-        error = "mesh '" + meshName + "': a layer element holds too many values";
-        return false;
-    }
-
-    // The arrays of a large mesh decode side by side.
-    const unsigned threads =
-        storedBytes < kParallelBytes ? 1u : std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-    const std::string failure = jobs.Run(threads);
-    if (!failure.empty()) {
-        error = "mesh '" + meshName + "', " + failure;
-        return false;
+        if (!ok)
+            return failed(why);
     }
     if (unclosed)
         mWarnings.push_back("mesh '" + meshName + "': the last polygon has no end mark");

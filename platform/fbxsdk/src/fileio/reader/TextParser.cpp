@@ -76,7 +76,7 @@ bool TextParser::Parse(std::string& error) {
 
 std::uint32_t TextParser::VersionFromComment() const {
     // The leading comment lines, as in "; FBX 7.4.0 project file".
-    const std::vector<char>& bytes = mTree.Bytes();
+    const FileBytes& bytes = mTree.Bytes();
     std::string_view text(bytes.data(), bytes.size());
     size_t pos = 0;
     while (pos < text.size()) {
@@ -149,7 +149,7 @@ bool TextParser::AddString(std::uint32_t element, const Token& token) {
 }
 
 bool TextParser::ParseRecord(const Token& name, std::uint32_t parent, int depth) {
-    const std::vector<char>& bytes = mTree.Bytes();
+    const FileBytes& bytes = mTree.Bytes();
     if (name.end - name.begin > 0xFFFF)
         return Fail(name.begin, "record name too long");
     const std::uint32_t element =

@@ -26,7 +26,10 @@ namespace fbxsdk::writer {
 
 namespace {
 
-using detail::PropertyNode;
+using detail::kNone;
+using detail::kRoot;
+using detail::PropertySlot;
+using detail::PropertyStore;
 using detail::StorageKind;
 
 const char* kCreator = "Open FBX library 1.0";
@@ -100,11 +103,8 @@ std::string FlagText(unsigned flags) {
     return text;
 }
 
-std::string HierarchicalName(const PropertyNode* n) {
-    std::string path = n->name;
-    for (const PropertyNode* p = n->parent; p && p->parent; p = p->parent)
-        path = p->name + "|" + path;
-    return path;
+const PropertyStore& StoreOf(const FbxObject& o) {
+    return *o.RootProperty.GetPropertyHandle().Store();
 }
 
 // Element order inside a layer, as files list them.
@@ -139,6 +139,10 @@ struct DocumentWriter::Impl {
     std::set<std::string> embeddedFiles;
     std::vector<std::string>* notEmbedded = nullptr;
     std::string error;
+    // Scratch lists of WriteProperties, kept to spare allocations per object.
+    std::vector<int> propertyOrder;
+    std::vector<char> propertyKept;
+    std::vector<size_t> openCompounds;
 
     // Objects of the classes, with their properties at the declared defaults, for the templates.
     struct Templates {
@@ -178,7 +182,7 @@ struct DocumentWriter::Impl {
     // the `forced` ones. Extra records (derived values) are written by `extra` at the end.
     void WriteProperties(const FbxObject& object, bool all, std::initializer_list<const char*> forced = {},
                          const std::function<void()>& extra = nullptr);
-    void WriteProperty(const PropertyNode& n, bool useDefault);
+    void WriteProperty(const PropertyStore& store, int index, bool useDefault);
     void WriteP3(const char* name, const char* type, const char* label, const FbxDouble3& v);
     void WriteP1(const char* name, const char* type, const char* label, double v);
     void WriteTemplate(const char* typeName, FbxObject* prototype);
@@ -362,9 +366,9 @@ void DocumentWriter::Impl::WriteHeaderExtension() {
     out.Begin("Properties70");
     out.Block();
     if (info) {
-        for (FbxProperty p = info->GetFirstProperty(); p.IsValid(); p = info->GetNextProperty(p)) {
-            const PropertyNode* n = p.GetPropertyHandle().Node();
-            const std::string name = HierarchicalName(n);
+        const PropertyStore& store = StoreOf(*info);
+        for (int i = store.FirstChild(kRoot); i != kNone; i = store.Next(i)) {
+            const std::string name = store.HierarchicalName(i);
             const char* value = nullptr;
             if (name == "LastSaved|ApplicationVendor")
                 value = kVendor;
@@ -372,16 +376,17 @@ void DocumentWriter::Impl::WriteHeaderExtension() {
                 value = kApplication;
             else if (name == "LastSaved|ApplicationVersion")
                 value = kApplicationVersion;
-            else if (name == "LastSaved|DateTime_GMT" || (name == "Original|DateTime_GMT" && n->value.s.empty()))
+            else if (name == "LastSaved|DateTime_GMT" || (name == "Original|DateTime_GMT" && store.Text(i).empty()))
                 value = stamp.dateTimeGmt.c_str();
             if (!value) {
-                WriteProperty(*n, false);
+                WriteProperty(store, i, false);
                 continue;
             }
+            const FbxDataType& type = store.Def(i).type;
             out.Begin("P");
             out.String(name);
-            out.String(n->type.GetName());
-            out.String(n->type.GetLabel());
+            out.String(type.GetName());
+            out.String(type.GetLabel());
             out.String("");
             out.String(value);
             out.End();
@@ -405,37 +410,37 @@ void DocumentWriter::Impl::WriteHeaderExtension() {
     }
 }
 
-void DocumentWriter::Impl::WriteProperty(const PropertyNode& n, bool useDefault) {
-    PropertyNode value;
-    const PropertyNode* source = &n;
-    if (useDefault) {
-        value.type = n.type;
-        value.decl = n.decl;
-        detail::ApplyDefault(value);
-        source = &value;
-    }
+void DocumentWriter::Impl::WriteProperty(const PropertyStore& store, int index, bool useDefault) {
+    const detail::PropertyDef& d = store.Def(index);
+    // A property made at run time has no declared default: zero, or empty text.
+    static const PropertySlot kZero;
+    const bool declared = d.decl != nullptr;
+    const PropertySlot& slot = !useDefault ? store.Slot(index) : declared ? store.DefaultSlot(index) : kZero;
     out.Begin("P");
-    out.String(HierarchicalName(&n));
-    out.String(n.type.GetName());
-    out.String(n.label.empty() ? n.type.GetLabel() : n.label.c_str());
-    out.String(FlagText(n.flags & ~static_cast<unsigned>(FbxPropertyFlags::eStatic)));
-    const EFbxType type = n.type.GetType();
+    out.String(store.HierarchicalName(index));
+    out.String(d.type.GetName());
+    out.String(d.label.empty() ? d.type.GetLabel() : d.label.c_str());
+    out.String(FlagText(store.Slot(index).flags & ~static_cast<unsigned>(FbxPropertyFlags::eStatic)));
+    const EFbxType type = d.type.GetType();
     switch (detail::StorageOf(type)) {
     case StorageKind::Integer:
         if (type == eFbxTime || type == eFbxLongLong || type == eFbxULongLong)
-            out.Long(source->value.l);
+            out.Long(slot.value.l);
         else
-            out.Int(static_cast<std::int32_t>(source->value.l));
+            out.Int(static_cast<std::int32_t>(slot.value.l));
         break;
     case StorageKind::Real:
-        out.Double(source->value.d[0]);
+        out.Double(slot.value.d[0]);
         break;
     case StorageKind::Vector:
         for (int i = 0; i < detail::VectorSize(type); ++i)
-            out.Double(source->value.d[i]);
+            out.Double(slot.value.d[i]);
         break;
     case StorageKind::Text:
-        out.String(source->value.s);
+        if (!useDefault)
+            out.String(store.Text(index));
+        else
+            out.String(declared && d.decl->s ? d.decl->s : "");
         break;
     case StorageKind::None:
         break;
@@ -445,28 +450,42 @@ void DocumentWriter::Impl::WriteProperty(const PropertyNode& n, bool useDefault)
 
 void DocumentWriter::Impl::WriteProperties(const FbxObject& object, bool all, std::initializer_list<const char*> forced,
                                            const std::function<void()>& extra) {
-    // Choose the records first: a chosen property brings its compound along.
-    std::vector<const PropertyNode*> chosen;
-    std::set<const PropertyNode*> keep;
-    for (FbxProperty p = object.GetFirstProperty(); p.IsValid(); p = object.GetNextProperty(p)) {
-        const PropertyNode* n = p.GetPropertyHandle().Node();
-        bool take = all || !n->decl || !detail::IsDefault(*n);
-        for (const char* f : forced)
-            if (n->name == f && n->parent == &*object.RootProperty.GetPropertyHandle().Node())
-                take = true;
-        if (take)
-            for (const PropertyNode* a = n; a && a->parent; a = a->parent)
-                keep.insert(a);
+    // Choose the records first: a chosen property brings its compound along. The properties come
+    // depth first, so the compounds a property is in are the open ones before it.
+    const PropertyStore& store = StoreOf(object);
+    propertyOrder.clear();
+    for (int i = store.FirstChild(kRoot); i != kNone; i = store.Next(i))
+        propertyOrder.push_back(i);
+    propertyKept.assign(propertyOrder.size(), 0);
+    openCompounds.clear();
+    bool any = false;
+    for (size_t k = 0; k < propertyOrder.size(); ++k) {
+        const int i = propertyOrder[k];
+        const detail::PropertyDef& d = store.Def(i);
+        while (!openCompounds.empty() && propertyOrder[openCompounds.back()] != d.parent)
+            openCompounds.pop_back();
+        bool take = all || !d.decl || !store.IsDefault(i);
+        if (!take && d.parent == kRoot)
+            for (const char* f : forced)
+                if (d.name == f) {
+                    take = true;
+                    break;
+                }
+        if (take) {
+            any = true;
+            propertyKept[k] = 1;
+            for (size_t open : openCompounds)
+                propertyKept[open] = 1;
+        }
+        openCompounds.push_back(k);
     }
-    for (FbxProperty p = object.GetFirstProperty(); p.IsValid(); p = object.GetNextProperty(p))
-        if (keep.count(p.GetPropertyHandle().Node()))
-            chosen.push_back(p.GetPropertyHandle().Node());
-    if (chosen.empty() && !extra)
+    if (!any && !extra)
         return;
     out.Begin("Properties70");
     out.Block();
-    for (const PropertyNode* n : chosen)
-        WriteProperty(*n, false);
+    for (size_t k = 0; k < propertyOrder.size(); ++k)
+        if (propertyKept[k])
+            WriteProperty(store, propertyOrder[k], false);
     if (extra)
         extra();
     out.End();
@@ -544,8 +563,9 @@ void DocumentWriter::Impl::WriteTemplate(const char* typeName, FbxObject* protot
     out.Block();
     out.Begin("Properties70");
     out.Block();
-    for (FbxProperty p = prototype->GetFirstProperty(); p.IsValid(); p = prototype->GetNextProperty(p))
-        WriteProperty(*p.GetPropertyHandle().Node(), true);
+    const PropertyStore& store = StoreOf(*prototype);
+    for (int i = store.FirstChild(kRoot); i != kNone; i = store.Next(i))
+        WriteProperty(store, i, true);
     out.End();
     out.End();
 }
@@ -897,11 +917,12 @@ void DocumentWriter::Impl::WriteMaterial(const FbxSurfaceMaterial& material) {
     // ShadingModel and MultiLayer have records of their own.
     out.Begin("Properties70");
     out.Block();
-    for (FbxProperty p = material.GetFirstProperty(); p.IsValid(); p = material.GetNextProperty(p)) {
-        const PropertyNode* n = p.GetPropertyHandle().Node();
-        if (n->decl && (n->name == "ShadingModel" || n->name == "MultiLayer"))
+    const PropertyStore& store = StoreOf(material);
+    for (int i = store.FirstChild(kRoot); i != kNone; i = store.Next(i)) {
+        const detail::PropertyDef& d = store.Def(i);
+        if (d.decl && (d.name == "ShadingModel" || d.name == "MultiLayer"))
             continue;
-        WriteProperty(*n, false);
+        WriteProperty(store, i, false);
     }
     derived();
     out.End();
@@ -1087,6 +1108,9 @@ void DocumentWriter::Impl::WriteConnections() {
             if (!src->Is<FbxNode>() && Id(src) >= 0)
                 oo(Id(src), dst);
         }
+        // Properties in their order; most objects have no property connections at all.
+        if (StoreOf(o).sources.empty())
+            return;
         for (FbxProperty p = o.GetFirstProperty(); p.IsValid(); p = o.GetNextProperty(p))
             for (int i = 0; i < p.GetSrcObjectCount(); ++i) {
                 const FbxObject* src = p.GetSrcObject(i);

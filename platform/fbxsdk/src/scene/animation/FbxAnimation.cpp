@@ -10,7 +10,6 @@ FBXSDK_OBJECT_IMPLEMENT(FbxAnimStack)
 FBXSDK_OBJECT_IMPLEMENT(FbxAnimLayer)
 
 namespace {
-using detail::Bound;
 using detail::FbxPropertyDecl;
 using detail::kAnim;
 const FbxPropertyDecl kStackDecls[] = {
@@ -31,24 +30,17 @@ const FbxPropertyDecl kLayerDecls[] = {
 } // namespace
 
 FbxAnimStack::FbxAnimStack(FbxManager& manager, const char* name) : FbxCollection(manager, name) {
-    DeclareProperties(kStackDecls, detail::CountOf(kStackDecls));
-    Description = Bound<FbxString>(*this, "Description");
-    LocalStart = Bound<FbxTime>(*this, "LocalStart");
-    LocalStop = Bound<FbxTime>(*this, "LocalStop");
-    ReferenceStart = Bound<FbxTime>(*this, "ReferenceStart");
-    ReferenceStop = Bound<FbxTime>(*this, "ReferenceStop");
+    static detail::PropertyTemplateCache declarations(kStackDecls);
+    // In the order of kStackDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&Description, &LocalStart, &LocalStop, &ReferenceStart, &ReferenceStop});
 }
 
 FbxAnimLayer::FbxAnimLayer(FbxManager& manager, const char* name) : FbxCollection(manager, name) {
-    DeclareProperties(kLayerDecls, detail::CountOf(kLayerDecls));
-    Weight = Bound<FbxDouble>(*this, "Weight");
-    Mute = Bound<FbxBool>(*this, "Mute");
-    Solo = Bound<FbxBool>(*this, "Solo");
-    Lock = Bound<FbxBool>(*this, "Lock");
-    Color = Bound<FbxDouble3>(*this, "Color");
-    BlendMode = Bound<FbxEnum>(*this, "BlendMode");
-    RotationAccumulationMode = Bound<FbxEnum>(*this, "RotationAccumulationMode");
-    ScaleAccumulationMode = Bound<FbxEnum>(*this, "ScaleAccumulationMode");
+    static detail::PropertyTemplateCache declarations(kLayerDecls);
+    // In the order of kLayerDecls.
+    BindProperties(DeclareProperties(declarations), {&Weight, &Mute, &Solo, &Lock, &Color, &BlendMode,
+                                                     &RotationAccumulationMode, &ScaleAccumulationMode});
 }
 
 } // namespace fbxsdk

@@ -10,7 +10,6 @@ namespace fbxsdk {
 FBXSDK_OBJECT_IMPLEMENT(FbxGeometryBase)
 
 namespace {
-using detail::Bound;
 // Defaults as files' "FbxMesh" template gives them.
 const detail::FbxPropertyDecl kDecls[] = {
     {"BBoxMin", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},   {"BBoxMax", &FbxDouble3DT, 0, {0, 0, 0}, nullptr},
@@ -19,13 +18,12 @@ const detail::FbxPropertyDecl kDecls[] = {
 };
 } // namespace
 
-FbxGeometryBase::FbxGeometryBase(FbxManager& manager, const char* name) : FbxLayerContainer(manager, name) {
-    DeclareProperties(kDecls, detail::CountOf(kDecls));
-    BBoxMin = Bound<FbxDouble3>(*this, "BBoxMin");
-    BBoxMax = Bound<FbxDouble3>(*this, "BBoxMax");
-    PrimaryVisibility = Bound<FbxBool>(*this, "Primary Visibility");
-    CastShadow = Bound<FbxBool>(*this, "Casts Shadows");
-    ReceiveShadow = Bound<FbxBool>(*this, "Receive Shadows");
+FbxGeometryBase::FbxGeometryBase(FbxManager& manager, const char* name)
+    : FbxLayerContainer(manager, name), mControlPoints(manager.GetArrayMemory()) {
+    static detail::PropertyTemplateCache declarations(kDecls);
+    // In the order of kDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&BBoxMin, &BBoxMax, &PrimaryVisibility, &CastShadow, &ReceiveShadow});
 }
 
 void FbxGeometryBase::InitControlPoints(int count) {

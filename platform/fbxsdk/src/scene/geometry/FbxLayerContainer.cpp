@@ -7,17 +7,25 @@ namespace fbxsdk {
 
 FBXSDK_OBJECT_IMPLEMENT(FbxLayerContainer)
 
+FbxLayerContainer::FbxLayerContainer(FbxManager& manager, const char* name)
+    : FbxNodeAttribute(manager, name), mLayers(manager.GetObjectMemory()), mElements(manager.GetObjectMemory()) {}
+
 FbxLayerContainer::~FbxLayerContainer() = default;
 
+std::pmr::memory_resource* FbxLayerContainer::ObjectMemory() const {
+    return GetFbxManager()->GetObjectMemory();
+}
+
 int FbxLayerContainer::CreateLayer() {
-    mLayers.push_back(std::make_unique<FbxLayer>());
+    mLayers.push_back(detail::PlaceIn<FbxLayer>(ObjectMemory(), [](void* place) { return ::new (place) FbxLayer(); }));
     return static_cast<int>(mLayers.size()) - 1;
 }
 
 int FbxLayerContainer::GetLayerCount(FbxLayerElement::EType type) const {
-    return static_cast<int>(std::count_if(mLayers.begin(), mLayers.end(), [type](const std::unique_ptr<FbxLayer>& l) {
-        return l->GetLayerElementOfType(type) != nullptr;
-    }));
+    return static_cast<int>(
+        std::count_if(mLayers.begin(), mLayers.end(), [type](const detail::ResourcePtr<FbxLayer>& l) {
+            return l->GetLayerElementOfType(type) != nullptr;
+        }));
 }
 
 FbxLayer* FbxLayerContainer::GetLayer(int index) {
@@ -37,7 +45,7 @@ FbxLayer* FbxLayerContainer::GetLayer(int index, FbxLayerElement::EType type) {
 
 void FbxLayerContainer::DestroyElement(FbxLayerElement* element) {
     auto it = std::find_if(mElements.begin(), mElements.end(),
-                           [element](const std::unique_ptr<FbxLayerElement>& e) { return e.get() == element; });
+                           [element](const detail::ResourcePtr<FbxLayerElement>& e) { return e.get() == element; });
     if (it == mElements.end())
         return;
     for (auto& layer : mLayers)

@@ -1,3 +1,4 @@
+#include <fbxsdk/core/FbxManager.h>
 #include <fbxsdk/scene/geometry/FbxLayerContainer.h>
 #include <fbxsdk/scene/geometry/FbxLayerElement.h>
 
@@ -18,6 +19,10 @@ FBXSDK_LAYER_ELEMENT_IMPLEMENT(FbxLayerElementHole)
 FBXSDK_LAYER_ELEMENT_IMPLEMENT(FbxLayerElementVisibility)
 FBXSDK_LAYER_ELEMENT_IMPLEMENT(FbxLayerElementPolygonGroup)
 FBXSDK_LAYER_ELEMENT_IMPLEMENT(FbxLayerElementMaterial)
+
+std::pmr::memory_resource* ElementMemory(FbxLayerContainer* owner) {
+    return owner ? owner->GetFbxManager()->GetArrayMemory() : nullptr;
+}
 
 void FbxLayerElement::Destroy() {
     if (mOwner)

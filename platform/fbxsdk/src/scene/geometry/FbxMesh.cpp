@@ -5,37 +5,24 @@ namespace fbxsdk {
 
 FBXSDK_OBJECT_IMPLEMENT(FbxMesh)
 
-void FbxMesh::BeginPolygon(int material, int, int, bool) {
-    if (mInPolygon)
-        EndPolygon();
-    mInPolygon = true;
-    mPolygonStarts.push_back(static_cast<int>(mPolygonVertices.size()));
-    if (material >= 0)
-        if (FbxLayer* layer = GetLayer(0))
-            if (FbxLayerElementMaterial* m = layer->GetMaterials())
-                if (m->GetMappingMode() == FbxLayerElement::eByPolygon)
-                    m->GetIndexArray().Add(material);
+FbxMesh::FbxMesh(FbxManager& manager, const char* name)
+    : FbxGeometryBase(manager, name), mPolygonVertices(manager.GetArrayMemory()),
+      mPolygonStarts(manager.GetArrayMemory()) {}
+
+void FbxMesh::RecordPolygonMaterial(int material) {
+    if (FbxLayer* layer = GetLayer(0))
+        if (FbxLayerElementMaterial* m = layer->GetMaterials())
+            if (m->GetMappingMode() == FbxLayerElement::eByPolygon)
+                m->GetIndexArray().Add(material);
 }
 
-void FbxMesh::AddPolygon(int index, int textureUVIndex) {
-    if (!mInPolygon)
-        BeginPolygon();
-    mPolygonVertices.push_back(index);
-    if (textureUVIndex >= 0)
-        if (FbxLayer* layer = GetLayer(0))
-            for (int t = FbxLayerElement::sTypeTextureStartIndex; t <= FbxLayerElement::sTypeTextureEndIndex; ++t)
-                if (FbxLayerElementUV* uv = layer->GetUVs(static_cast<FbxLayerElement::EType>(t)))
-                    if (uv->GetMappingMode() == FbxLayerElement::eByPolygonVertex &&
-                        uv->GetReferenceMode() != FbxLayerElement::eDirect)
-                        uv->GetIndexArray().Add(textureUVIndex);
-}
-
-void FbxMesh::EndPolygon() {
-    if (!mInPolygon)
-        return;
-    mInPolygon = false;
-    if (mPolygonStarts.back() == static_cast<int>(mPolygonVertices.size()))
-        mPolygonStarts.pop_back();
+void FbxMesh::RecordCornerUV(int uvIndex) {
+    if (FbxLayer* layer = GetLayer(0))
+        for (int t = FbxLayerElement::sTypeTextureStartIndex; t <= FbxLayerElement::sTypeTextureEndIndex; ++t)
+            if (FbxLayerElementUV* uv = layer->GetUVs(static_cast<FbxLayerElement::EType>(t)))
+                if (uv->GetMappingMode() == FbxLayerElement::eByPolygonVertex &&
+                    uv->GetReferenceMode() != FbxLayerElement::eDirect)
+                    uv->GetIndexArray().Add(uvIndex);
 }
 
 int FbxMesh::GetPolygonSize(int polygon) const {

@@ -13,7 +13,6 @@ namespace fbxsdk {
 FBXSDK_OBJECT_IMPLEMENT(FbxNode)
 
 namespace {
-using detail::Bound;
 using detail::FbxPropertyDecl;
 using detail::kAnim;
 // Defaults as files' "FbxNode" property template gives them.
@@ -45,30 +44,32 @@ const FbxPropertyDecl kDecls[] = {
 } // namespace
 
 FbxNode::FbxNode(FbxManager& manager, const char* name) : FbxObject(manager, name) {
-    DeclareProperties(kDecls, detail::CountOf(kDecls));
-    QuaternionInterpolate = Bound<FbxEnum>(*this, "QuaternionInterpolate");
-    RotationOffset = Bound<FbxDouble3>(*this, "RotationOffset");
-    RotationPivot = Bound<FbxDouble3>(*this, "RotationPivot");
-    ScalingOffset = Bound<FbxDouble3>(*this, "ScalingOffset");
-    ScalingPivot = Bound<FbxDouble3>(*this, "ScalingPivot");
-    RotationOrder = Bound<FbxEnum>(*this, "RotationOrder");
-    RotationSpaceForLimitOnly = Bound<FbxBool>(*this, "RotationSpaceForLimitOnly");
-    PreRotation = Bound<FbxDouble3>(*this, "PreRotation");
-    PostRotation = Bound<FbxDouble3>(*this, "PostRotation");
-    RotationActive = Bound<FbxBool>(*this, "RotationActive");
-    InheritType = Bound<FbxEnum>(*this, "InheritType");
-    GeometricTranslation = Bound<FbxDouble3>(*this, "GeometricTranslation");
-    GeometricRotation = Bound<FbxDouble3>(*this, "GeometricRotation");
-    GeometricScaling = Bound<FbxDouble3>(*this, "GeometricScaling");
-    Show = Bound<FbxBool>(*this, "Show");
-    DefaultAttributeIndex = Bound<FbxInt>(*this, "DefaultAttributeIndex");
-    Freeze = Bound<FbxBool>(*this, "Freeze");
-    LODBox = Bound<FbxBool>(*this, "LODBox");
-    LclTranslation = Bound<FbxDouble3>(*this, "Lcl Translation");
-    LclRotation = Bound<FbxDouble3>(*this, "Lcl Rotation");
-    LclScaling = Bound<FbxDouble3>(*this, "Lcl Scaling");
-    Visibility = Bound<FbxDouble>(*this, "Visibility");
-    VisibilityInheritance = Bound<FbxBool>(*this, "Visibility Inheritance");
+    static detail::PropertyTemplateCache declarations(kDecls);
+    // In the order of kDecls.
+    const int first = DeclareProperties(declarations);
+    BindProperties(first, {&QuaternionInterpolate,
+                           &RotationOffset,
+                           &RotationPivot,
+                           &ScalingOffset,
+                           &ScalingPivot,
+                           &RotationOrder,
+                           &RotationSpaceForLimitOnly,
+                           &PreRotation,
+                           &PostRotation,
+                           &RotationActive,
+                           &InheritType,
+                           &GeometricTranslation,
+                           &GeometricRotation,
+                           &GeometricScaling,
+                           &Show,
+                           &DefaultAttributeIndex,
+                           &Freeze,
+                           &LODBox,
+                           &LclTranslation,
+                           &LclRotation,
+                           &LclScaling,
+                           &Visibility,
+                           &VisibilityInheritance});
     // New nodes compose with their parent by plain matrix product (RSrs).
     InheritType.Set(1);
 }

@@ -15,8 +15,9 @@ const detail::FbxPropertyDecl kDecls[] = {
 } // namespace
 
 FbxNodeAttribute::FbxNodeAttribute(FbxManager& manager, const char* name) : FbxObject(manager, name) {
-    DeclareProperties(kDecls, detail::CountOf(kDecls));
-    Color = FbxPropertyT<FbxDouble3>(FindProperty("Color"));
+    static detail::PropertyTemplateCache declarations(kDecls);
+    // In the order of kDecls.
+    BindProperties(DeclareProperties(declarations), {&Color});
 }
 
 int FbxNodeAttribute::GetNodeCount() const {

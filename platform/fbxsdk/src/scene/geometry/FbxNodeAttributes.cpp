@@ -47,14 +47,15 @@ const char* FbxSkeleton::GetTypeName() const {
 }
 
 FbxCamera::FbxCamera(FbxManager& manager, const char* name) : FbxNodeAttribute(manager, name) {
-    DeclareProperties(kCameraDecls, detail::CountOf(kCameraDecls));
-    NearPlane = detail::Bound<FbxDouble>(*this, "NearPlane");
-    FarPlane = detail::Bound<FbxDouble>(*this, "FarPlane");
+    static detail::PropertyTemplateCache declarations(kCameraDecls);
+    // In the order of kCameraDecls.
+    BindProperties(DeclareProperties(declarations), {&NearPlane, &FarPlane});
 }
 
 FbxLight::FbxLight(FbxManager& manager, const char* name) : FbxNodeAttribute(manager, name) {
-    DeclareProperties(kLightDecls, detail::CountOf(kLightDecls));
-    DecayStart = detail::Bound<FbxDouble>(*this, "DecayStart");
+    static detail::PropertyTemplateCache declarations(kLightDecls);
+    // In the order of kLightDecls.
+    BindProperties(DeclareProperties(declarations), {&DecayStart});
 }
 
 int FbxLODGroup::GetNumDisplayLevels() const {

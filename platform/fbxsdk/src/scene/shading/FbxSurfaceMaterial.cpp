@@ -34,7 +34,6 @@ const char* FbxSurfaceMaterial::sVectorDisplacementColor = "VectorDisplacementCo
 const char* FbxSurfaceMaterial::sVectorDisplacementFactor = "VectorDisplacementFactor";
 
 namespace {
-using detail::Bound;
 using detail::FbxPropertyDecl;
 using detail::kAnim;
 // Defaults as files' "FbxSurfaceLambert" and "FbxSurfacePhong" templates give them. The shading
@@ -75,39 +74,27 @@ const FbxPropertyDecl kPhongDecls[] = {
 
 FbxSurfaceMaterial::FbxSurfaceMaterial(FbxManager& manager, const char* name, const char* shadingModel)
     : FbxObject(manager, name) {
-    const bool phong = shadingModel && std::string(shadingModel) == "Phong";
-    DeclareProperties(phong ? kPhongShading : kMaterialDecls, 2);
-    ShadingModel = Bound<FbxString>(*this, sShadingModel);
-    MultiLayer = Bound<FbxBool>(*this, sMultiLayer);
+    const bool isPhong = shadingModel && std::string(shadingModel) == "Phong";
+    static detail::PropertyTemplateCache lambert(kMaterialDecls), phong(kPhongShading);
+    // In the order of kMaterialDecls.
+    BindProperties(DeclareProperties(isPhong ? phong : lambert), {&ShadingModel, &MultiLayer});
 }
 
 FbxSurfaceLambert::FbxSurfaceLambert(FbxManager& manager, const char* name, const char* shadingModel)
     : FbxSurfaceMaterial(manager, name, shadingModel) {
-    DeclareProperties(kLambertDecls, detail::CountOf(kLambertDecls));
-    Emissive = Bound<FbxDouble3>(*this, sEmissive);
-    EmissiveFactor = Bound<FbxDouble>(*this, sEmissiveFactor);
-    Ambient = Bound<FbxDouble3>(*this, sAmbient);
-    AmbientFactor = Bound<FbxDouble>(*this, sAmbientFactor);
-    Diffuse = Bound<FbxDouble3>(*this, sDiffuse);
-    DiffuseFactor = Bound<FbxDouble>(*this, sDiffuseFactor);
-    NormalMap = Bound<FbxDouble3>(*this, sNormalMap);
-    Bump = Bound<FbxDouble3>(*this, sBump);
-    BumpFactor = Bound<FbxDouble>(*this, sBumpFactor);
-    TransparentColor = Bound<FbxDouble3>(*this, sTransparentColor);
-    TransparencyFactor = Bound<FbxDouble>(*this, sTransparencyFactor);
-    DisplacementColor = Bound<FbxDouble3>(*this, sDisplacementColor);
-    DisplacementFactor = Bound<FbxDouble>(*this, sDisplacementFactor);
-    VectorDisplacementColor = Bound<FbxDouble3>(*this, sVectorDisplacementColor);
-    VectorDisplacementFactor = Bound<FbxDouble>(*this, sVectorDisplacementFactor);
+    static detail::PropertyTemplateCache declarations(kLambertDecls);
+    // In the order of kLambertDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&Emissive, &EmissiveFactor, &Ambient, &AmbientFactor, &Diffuse, &DiffuseFactor, &Bump, &NormalMap,
+                    &BumpFactor, &TransparentColor, &TransparencyFactor, &DisplacementColor, &DisplacementFactor,
+                    &VectorDisplacementColor, &VectorDisplacementFactor});
 }
 
 FbxSurfacePhong::FbxSurfacePhong(FbxManager& manager, const char* name) : FbxSurfaceLambert(manager, name, "Phong") {
-    DeclareProperties(kPhongDecls, detail::CountOf(kPhongDecls));
-    Specular = Bound<FbxDouble3>(*this, sSpecular);
-    SpecularFactor = Bound<FbxDouble>(*this, sSpecularFactor);
-    Shininess = Bound<FbxDouble>(*this, sShininess);
-    Reflection = Bound<FbxDouble3>(*this, sReflection);
-    ReflectionFactor = Bound<FbxDouble>(*this, sReflectionFactor);
+    static detail::PropertyTemplateCache declarations(kPhongDecls);
+    // In the order of kPhongDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&Specular, &SpecularFactor, &Shininess, &Reflection, &ReflectionFactor});
 }
 
 } // namespace fbxsdk

@@ -13,7 +13,6 @@ FBXSDK_OBJECT_IMPLEMENT(FbxFileTexture)
 FBXSDK_OBJECT_IMPLEMENT(FbxLayeredTexture)
 
 namespace {
-using detail::Bound;
 using detail::FbxPropertyDecl;
 using detail::kAnim;
 // Defaults as files' "FbxFileTexture" template gives them.
@@ -40,21 +39,12 @@ const FbxPropertyDecl kFileTextureDecls[] = {
 } // namespace
 
 FbxTexture::FbxTexture(FbxManager& manager, const char* name) : FbxObject(manager, name) {
-    DeclareProperties(kTextureDecls, detail::CountOf(kTextureDecls));
-    TextureTypeUse = Bound<FbxEnum>(*this, "TextureTypeUse");
-    Alpha = Bound<FbxDouble>(*this, "Texture alpha");
-    CurrentMappingType = Bound<FbxEnum>(*this, "CurrentMappingType");
-    WrapModeU = Bound<FbxEnum>(*this, "WrapModeU");
-    WrapModeV = Bound<FbxEnum>(*this, "WrapModeV");
-    UVSwap = Bound<FbxBool>(*this, "UVSwap");
-    PremultiplyAlpha = Bound<FbxBool>(*this, "PremultiplyAlpha");
-    Translation = Bound<FbxDouble3>(*this, "Translation");
-    Rotation = Bound<FbxDouble3>(*this, "Rotation");
-    Scaling = Bound<FbxDouble3>(*this, "Scaling");
-    RotationPivot = Bound<FbxDouble3>(*this, "TextureRotationPivot");
-    ScalingPivot = Bound<FbxDouble3>(*this, "TextureScalingPivot");
-    CurrentTextureBlendMode = Bound<FbxEnum>(*this, "CurrentTextureBlendMode");
-    UVSet = Bound<FbxString>(*this, "UVSet");
+    static detail::PropertyTemplateCache declarations(kTextureDecls);
+    // In the order of kTextureDecls.
+    BindProperties(DeclareProperties(declarations),
+                   {&TextureTypeUse, &Alpha, &CurrentMappingType, &WrapModeU, &WrapModeV, &UVSwap, &PremultiplyAlpha,
+                    &Translation, &Rotation, &Scaling, &RotationPivot, &ScalingPivot, &CurrentTextureBlendMode,
+                    &UVSet});
 }
 
 // Files number the mapping types UV 0, planar 1, spherical 2, cylindrical 3, box 4, face 5,
@@ -71,9 +61,9 @@ FbxTexture::EMappingType FbxTexture::GetMappingType() const {
 }
 
 FbxFileTexture::FbxFileTexture(FbxManager& manager, const char* name) : FbxTexture(manager, name) {
-    DeclareProperties(kFileTextureDecls, detail::CountOf(kFileTextureDecls));
-    UseMaterial = Bound<FbxBool>(*this, "UseMaterial");
-    UseMipMap = Bound<FbxBool>(*this, "UseMipMap");
+    static detail::PropertyTemplateCache declarations(kFileTextureDecls);
+    // In the order of kFileTextureDecls.
+    BindProperties(DeclareProperties(declarations), {&UseMaterial, &UseMipMap});
 }
 
 bool FbxFileTexture::SetFileName(const char* name) {

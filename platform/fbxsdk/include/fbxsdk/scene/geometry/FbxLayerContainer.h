@@ -3,7 +3,10 @@
 #include <fbxsdk/scene/geometry/FbxLayer.h>
 #include <fbxsdk/scene/geometry/FbxNodeAttribute.h>
 
+#include <fbxsdk/core/FbxObjectMemory.h>
+
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace fbxsdk {
@@ -26,7 +29,8 @@ public:
 
     // Used by the elements' Create functions.
     template <class T> T* AdoptElement(const char* name) {
-        std::unique_ptr<T> element(new T(this, name ? name : ""));
+        detail::ResourcePtr<T> element = detail::PlaceIn<T>(
+            ObjectMemory(), [this, name](void* place) { return ::new (place) T(this, name ? name : ""); });
         T* raw = element.get();
         mElements.push_back(std::move(element));
         return raw;
@@ -35,11 +39,14 @@ public:
     void DestroyElement(FbxLayerElement* element);
 
 protected:
-    FbxLayerContainer(FbxManager& manager, const char* name) : FbxNodeAttribute(manager, name) {}
+    FbxLayerContainer(FbxManager& manager, const char* name);
 
 private:
-    std::vector<std::unique_ptr<FbxLayer>> mLayers;
-    std::vector<std::unique_ptr<FbxLayerElement>> mElements;
+    std::pmr::memory_resource* ObjectMemory() const;
+
+    // Layers and elements live in the manager's object memory.
+    std::pmr::vector<detail::ResourcePtr<FbxLayer>> mLayers;
+    std::pmr::vector<detail::ResourcePtr<FbxLayerElement>> mElements;
 };
 
 } // namespace fbxsdk

@@ -5,9 +5,14 @@
 #include <fbxsdk/core/math/FbxVector4.h>
 #include <fbxsdk/scene/geometry/FbxLayerElementArray.h>
 
+#include <memory_resource>
+
 namespace fbxsdk {
 
 class FbxLayerContainer;
+
+// The array memory of the manager of an element's mesh, for the element's arrays.
+std::pmr::memory_resource* ElementMemory(FbxLayerContainer* owner);
 
 // Per-mesh data attached to control points, polygon corners, polygons or the whole mesh.
 class FbxLayerElement {
@@ -92,7 +97,8 @@ public:
     }
 
 protected:
-    using FbxLayerElement::FbxLayerElement;
+    FbxLayerElementTemplate(FbxLayerContainer* owner, const char* name)
+        : FbxLayerElement(owner, name), mDirect(ElementMemory(owner)), mIndex(ElementMemory(owner)) {}
 
 private:
     FbxLayerElementArrayTemplate<T> mDirect;

@@ -2,6 +2,7 @@
 
 #include <fbxsdk/core/FbxArray.h>
 
+#include <memory_resource>
 #include <type_traits>
 
 namespace fbxsdk {
@@ -20,6 +21,8 @@ public:
 // The values of a layer element (normals, UVs, flags) or the indices into them.
 template <class T> class FbxLayerElementArrayTemplate : public FbxLayerElementArray {
 public:
+    // `memory`: where the values of a size set at once are kept (see FbxArray).
+    explicit FbxLayerElementArrayTemplate(std::pmr::memory_resource* memory = nullptr) : mData(memory) {}
     int GetCount() const override { return static_cast<int>(mData.size()); }
     void SetCount(int count) override { mData.resize(count > 0 ? static_cast<size_t>(count) : 0); }
     void Clear() override { mData.clear(); }
@@ -31,6 +34,22 @@ public:
     int Add(const T& value) {
         mData.push_back(value);
         return static_cast<int>(mData.size()) - 1;
+    }
+    // Gives back the room reserved beyond the values held.
+    void ShrinkToFit() { mData.shrink_to_fit(); }
+    // Appends `count` values at once; answers the index of the first.
+    int AddMultiple(const T* values, int count) {
+        const int first = GetCount();
+        if (count <= 0)
+            return first;
+        if constexpr (std::is_same_v<T, Stored>) {
+            mData.append(values, static_cast<size_t>(count));
+        } else {
+            mData.reserve(mData.size() + static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                mData.push_back(static_cast<Stored>(values[i]));
+        }
+        return first;
     }
     // The value at `index`, or a default value when out of range.
     T GetAt(int index) const { return index >= 0 && index < GetCount() ? T(mData[static_cast<size_t>(index)]) : T(); }

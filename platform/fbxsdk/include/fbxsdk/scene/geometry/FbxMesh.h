@@ -15,12 +15,31 @@ public:
 
     // Starts a polygon. A material index >= 0 is recorded in layer 0's material element when it is
     // mapped by polygon; texture and group indices are accepted and not recorded.
-    void BeginPolygon(int material = -1, int texture = -1, int group = -1, bool legacy = true);
+    void BeginPolygon(int material = -1, int /*texture*/ = -1, int /*group*/ = -1, bool /*legacy*/ = true) {
+        if (mInPolygon)
+            EndPolygon();
+        mInPolygon = true;
+        mPolygonStarts.push_back(static_cast<int>(mPolygonVertices.size()));
+        if (material >= 0)
+            RecordPolygonMaterial(material);
+    }
     // Adds a corner. A UV index >= 0 is appended to the index arrays of layer 0's UV elements that
     // are mapped by polygon vertex through an index.
-    void AddPolygon(int index, int textureUVIndex = -1);
+    void AddPolygon(int index, int textureUVIndex = -1) {
+        if (!mInPolygon)
+            BeginPolygon();
+        mPolygonVertices.push_back(index);
+        if (textureUVIndex >= 0)
+            RecordCornerUV(textureUVIndex);
+    }
     // Ends the polygon; a polygon without corners is dropped.
-    void EndPolygon();
+    void EndPolygon() {
+        if (!mInPolygon)
+            return;
+        mInPolygon = false;
+        if (mPolygonStarts.back() == static_cast<int>(mPolygonVertices.size()))
+            mPolygonStarts.pop_back();
+    }
 
     int GetPolygonCount() const { return static_cast<int>(mPolygonStarts.size()); }
     // Corners of polygon p, or -1 when p is out of range.
@@ -52,9 +71,12 @@ public:
     void ReservePolygonVertexCount(int corners);
 
 protected:
-    FbxMesh(FbxManager& manager, const char* name) : FbxGeometryBase(manager, name) {}
+    FbxMesh(FbxManager& manager, const char* name);
 
 private:
+    void RecordPolygonMaterial(int material);
+    void RecordCornerUV(int uvIndex);
+
     FbxArray<int> mPolygonVertices;
     FbxArray<int> mPolygonStarts;
     bool mInPolygon = false;

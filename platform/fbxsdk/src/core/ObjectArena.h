@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <memory_resource>
+#include <vector>
+
+namespace fbxsdk::detail {
+
+// Memory for the objects of one manager and their parts (properties, connection lists, layer
+// elements, mesh arrays of a size set at once). It is handed out from blocks of 120 KB, below
+// the heap's mapping threshold so that they reuse memory the process holds already (a fresh
+// mapping costs a page fault per page), and given back only when the arena goes: freeing a part
+// does nothing. Few blocks mean few large heap requests, each of which may have to sort the
+// heap's free lists first.
+class ObjectArena final : public std::pmr::memory_resource {
+public:
+    ObjectArena() = default;
+    ObjectArena(const ObjectArena&) = delete;
+    ObjectArena& operator=(const ObjectArena&) = delete;
+
+private:
+    void* do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    struct FreeBlock {
+        void operator()(void* p) const { ::operator delete(p); }
+    };
+    static constexpr size_t kBlockBytes = 120 * 1024;
+    // Larger requests get a block of their own, so that little of a block is left unused.
+    static constexpr size_t kOwnBlockBytes = 32 * 1024;
+
+    void* Block(size_t bytes);
+
+    std::vector<std::unique_ptr<void, FreeBlock>> mBlocks;
+    char* mNext = nullptr;
+    size_t mLeft = 0;
+};
+
+} // namespace fbxsdk::detail
