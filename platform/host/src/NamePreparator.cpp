@@ -1,7 +1,7 @@
 #include "mdrx/NamePreparator.h"
 
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace mdrx {
 
@@ -13,8 +13,8 @@ namespace {
 // Taken names, and per base name the next counter to try.
 class NamespaceImpl : public NamePreparator::NamespaceInfo {
 public:
-    std::set<std::wstring> taken;
-    std::map<std::wstring, unsigned> next;
+    std::unordered_set<std::wstring> taken;
+    std::unordered_map<std::wstring, unsigned> next;
 };
 
 bool isFileNameChar(wchar_t c) {

@@ -44,10 +44,9 @@ std::vector<uint8_t> encodePNG(Texture const& texture, bool topRowFirst) {
     auto stride = static_cast<png_int_32>(texture.getWidth() * Texture::getBytesPerPixel(texture.getFormat()));
     // A negative stride tells libpng that the buffer starts with the bottom row.
     png_int_32 rowStride = topRowFirst ? -stride : stride;
-    png_alloc_size_t size = 0;
     void const* pixels = texture.getPixels().data();
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, rowStride, nullptr))
-        throw StatusException(mdr::STATUS_TEXTURE_ENCODER_FAILED, std::string("PNG: ") + image.message);
+    // Room for the worst case, so the image is compressed once and not measured first.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, rowStride, nullptr))
         throw StatusException(mdr::STATUS_TEXTURE_ENCODER_FAILED, std::string("PNG: ") + image.message);
