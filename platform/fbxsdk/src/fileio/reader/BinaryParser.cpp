@@ -1,5 +1,6 @@
 #include "BinaryParser.h"
 
+#include "NumberConversion.h"
 #include "ReaderLimits.h"
 
 #include <algorithm>
@@ -15,22 +16,6 @@ template <class T> T Load(const char* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
-}
-
-size_t ArrayElementSize(char type) {
-    switch (type) {
-    case 'd':
-    case 'l':
-        return 8;
-    case 'f':
-    case 'i':
-        return 4;
-    case 'b':
-    case 'c':
-        return 1;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -235,7 +220,7 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
             if (compressed > left - 12)
                 return Fail(pos,
                             "an array of " + std::to_string(compressed) + " bytes runs past the end of its record");
-            const std::uint64_t bytes = std::uint64_t(length) * ArrayElementSize(type);
+            const std::uint64_t bytes = std::uint64_t(length) * StoredElementSize(type);
             if (encoding == 0) {
                 if (bytes != compressed)
                     return Fail(pos, "an uncompressed array of " + std::to_string(length) + " elements holds " +

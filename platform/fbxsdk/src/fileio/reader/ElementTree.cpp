@@ -115,6 +115,24 @@ const char* ElementTree::StoreText(std::string text) {
     return mTexts.back().data();
 }
 
+std::string_view ElementTree::JoinStrings(const Element& element, std::string& storage) const {
+    std::string_view first;
+    int pieces = 0;
+    for (std::uint32_t k = 0; k < element.valueCount; ++k) {
+        const Value& v = Values(element)[k];
+        if (!v.IsString() || v.size == 0)
+            continue;
+        if (pieces++ == 0) {
+            first = v.AsString();
+            continue;
+        }
+        if (pieces == 2)
+            storage.assign(first);
+        storage.append(v.AsString());
+    }
+    return pieces > 1 ? std::string_view(storage) : first;
+}
+
 const Element* ElementTree::FindChild(const Element& parent, std::string_view name, int instance) const {
     if (instance < 0)
         return nullptr;

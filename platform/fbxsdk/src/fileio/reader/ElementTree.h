@@ -122,6 +122,9 @@ public:
         return index < element.valueCount ? &mValues[element.firstValue + index] : nullptr;
     }
     const Value* Values(const Element& element) const { return mValues.data() + element.firstValue; }
+    // The element's non-empty string and raw values one after the other: a single piece where it
+    // lies, several joined into `storage`.
+    std::string_view JoinStrings(const Element& element, std::string& storage) const;
 
     // Decodes an array value into `out`, converting the elements to T (double, float, int32_t,
     // int64_t or uint8_t). False, with the reason in `error`, when the data is malformed: a zlib

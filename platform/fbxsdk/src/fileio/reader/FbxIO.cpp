@@ -188,26 +188,9 @@ bool FbxIO::FieldReadEmbeddedFile(FbxString& fileName, FbxString&, const char* e
     const Element& field = *mImpl->frames.back().field;
     // The content is the record's raw values, joined when there are several.
     std::string joined;
-    const char* data = nullptr;
-    size_t size = 0;
-    int pieces = 0;
-    for (std::uint32_t k = 0; k < field.valueCount; ++k) {
-        const reader::Value& v = mImpl->tree.Values(field)[k];
-        if (!v.IsString() || v.size == 0)
-            continue;
-        if (pieces++ == 0) {
-            data = v.u.p;
-            size = static_cast<size_t>(v.size);
-        } else {
-            if (pieces == 2)
-                joined.assign(data, size);
-            joined.append(v.u.p, static_cast<size_t>(v.size));
-        }
-    }
-    if (pieces > 1) {
-        data = joined.data();
-        size = joined.size();
-    }
+    const std::string_view bytes = mImpl->tree.JoinStrings(field, joined);
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
     const FbxCallback::State state = mEmbeddedFileCallback
                                          ? mEmbeddedFileCallback->Read(dataHint, fileName.Buffer(), data, size)
                                          : FbxCallback::eNotHandled;

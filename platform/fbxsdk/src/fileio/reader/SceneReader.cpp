@@ -359,35 +359,17 @@ void SceneReader::Impl::ReadContent(const Element& record, FbxClassId hint, FbxV
     // Binary files hold the bytes (in one or more raw values), text files base64 text, which may
     // be split over several strings anywhere.
     std::string joined;
-    const char* data = nullptr;
-    size_t size = 0;
-    int pieces = 0;
-    std::string text;
-    for (std::uint32_t k = 0; k < content.valueCount; ++k) {
-        const Value& v = tree.Values(content)[k];
-        if (!v.IsString() || v.size == 0)
-            continue;
-        if (!tree.IsBinary()) {
-            text.append(v.AsString());
-            continue;
+    std::string_view bytes = tree.JoinStrings(content, joined);
+    std::string decoded;
+    if (!tree.IsBinary()) {
+        if (!AppendBase64(bytes, decoded)) {
+            Warn("the embedded content of '" + std::string(record.Name()) + "' is not base64; it is left out");
+            return;
         }
-        if (pieces++ == 0) {
-            data = v.u.p;
-            size = static_cast<size_t>(v.size);
-        } else {
-            if (pieces == 2)
-                joined.assign(data, size);
-            joined.append(v.u.p, static_cast<size_t>(v.size));
-        }
+        bytes = decoded;
     }
-    if (!tree.IsBinary() && !AppendBase64(text, joined)) {
-        Warn("the embedded content of '" + std::string(record.Name()) + "' is not base64; it is left out");
-        return;
-    }
-    if (!tree.IsBinary() || pieces > 1) {
-        data = joined.data();
-        size = joined.size();
-    }
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
     std::string name(StringChild(record, "Filename"));
     if (name.empty())
         name = StringChild(record, "FileName");
