@@ -5,6 +5,7 @@
 // Then checks that time grows linearly with the number of start shapes, and exports about
 // 5,000,000 polygons through mdr-host with a memory budget of 100 MB, printing its peak memory.
 
+#include "../support/FbxFileStream.h"
 #include "SceneReader.h"
 
 #include "export/FBXEncoder.h"
@@ -45,43 +46,6 @@ double now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-
-// An FbxStream on a plain file, for the library's own write.
-class FileStream : public fbxsdk::FbxStream {
-public:
-    explicit FileStream(std::string path) : mPath(std::move(path)) {}
-    EState GetState() override { return mOut.is_open() ? eOpen : eClosed; }
-    bool Open(void*) override {
-        mOut.open(mPath, std::ios::binary | std::ios::trunc);
-        return mOut.good();
-    }
-    bool Close() override {
-        mOut.close();
-        return true;
-    }
-    bool Flush() override { return mOut.flush().good(); }
-    size_t Write(void const* d, fbxsdk::FbxUInt64 n) override {
-        mOut.write(static_cast<char const*>(d), static_cast<std::streamsize>(n));
-        return mOut.good() ? n : 0;
-    }
-    size_t Read(void*, fbxsdk::FbxUInt64) const override { return 0; }
-    char* ReadString(char*, int, bool) override { return nullptr; }
-    int GetReaderID() const override { return -1; }
-    int GetWriterID() const override { return -1; }
-    void Seek(fbxsdk::FbxInt64 const& offset, fbxsdk::FbxFile::ESeekPos const& pos) override {
-        mOut.seekp(offset, pos == fbxsdk::FbxFile::eBegin     ? std::ios::beg
-                           : pos == fbxsdk::FbxFile::eCurrent ? std::ios::cur
-                                                              : std::ios::end);
-    }
-    fbxsdk::FbxInt64 GetPosition() const override { return const_cast<std::ofstream&>(mOut).tellp(); }
-    void SetPosition(fbxsdk::FbxInt64 p) override { mOut.seekp(p); }
-    int GetError() const override { return mOut.good() ? 0 : 1; }
-    void ClearError() override { mOut.clear(); }
-
-private:
-    std::string mPath;
-    std::ofstream mOut;
-};
 
 // Times the fetch of the encoder's own preparator, so that scene building can be told apart from it.
 class TimedPreparator : public mdrx::EncodePreparator {
@@ -201,9 +165,10 @@ Phases run(size_t startShapes, fs::path const& folder, bool measureGeometry) {
     {
         fbxsdk::FbxIOSettings* settings = fbxsdk::FbxIOSettings::Create(c.fbxManager.manager, "IOSRoot");
         fbxsdk::FbxExporter* exporter = fbxsdk::FbxExporter::Create(c.fbxManager.manager, "");
-        FileStream stream((folder / "library.fbx").string());
+        bench::FbxFileStream stream("wb");
+        std::string path = (folder / "library.fbx").string();
         t = now();
-        exporter->Initialize(&stream, nullptr, -1, settings);
+        exporter->Initialize(&stream, path.data(), -1, settings);
         exporter->Export(c.scene);
         p.libraryWrite = now() - t;
         exporter->Destroy();

@@ -6,6 +6,9 @@
 // process's peak resident size. The file is read once before, so both find it in the page cache.
 // The readers take turns for a number of runs (argument 1, default 5), and the figures are the
 // medians, so that one disturbed run does not decide them.
+
+#include "../support/FbxFileStream.h"
+
 #include <fbxsdk.h>
 
 #include <assimp/Importer.hpp>
@@ -38,49 +41,6 @@ double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-
-// An FbxStream on a file, for reading or writing.
-class FileStream : public FbxStream {
-public:
-    explicit FileStream(const char* mode) : mMode(mode) {}
-    ~FileStream() override {
-        if (mFile)
-            std::fclose(mFile);
-    }
-    EState GetState() override { return mFile ? eOpen : eClosed; }
-    bool Open(void* data) override {
-        mFile = std::fopen(static_cast<const char*>(data), mMode);
-        return mFile != nullptr;
-    }
-    bool Close() override {
-        const bool ok = mFile && std::fclose(mFile) == 0;
-        mFile = nullptr;
-        return ok;
-    }
-    bool Flush() override { return mFile && std::fflush(mFile) == 0; }
-    size_t Write(const void* d, FbxUInt64 n) override { return std::fwrite(d, 1, static_cast<size_t>(n), mFile); }
-    size_t Read(void* d, FbxUInt64 n) const override { return std::fread(d, 1, static_cast<size_t>(n), mFile); }
-    char* ReadString(char*, int, bool) override { return nullptr; }
-    int GetReaderID() const override { return 0; }
-    int GetWriterID() const override { return 0; }
-    void Seek(const FbxInt64& offset, const FbxFile::ESeekPos& pos) override {
-        std::fseek(mFile, static_cast<long>(offset),
-                   pos == FbxFile::eBegin     ? SEEK_SET
-                   : pos == FbxFile::eCurrent ? SEEK_CUR
-                                              : SEEK_END);
-    }
-    FbxInt64 GetPosition() const override { return std::ftell(mFile); }
-    void SetPosition(FbxInt64 p) override { std::fseek(mFile, static_cast<long>(p), SEEK_SET); }
-    int GetError() const override { return mFile && std::ferror(mFile); }
-    void ClearError() override {
-        if (mFile)
-            std::clearerr(mFile);
-    }
-
-private:
-    const char* mMode;
-    std::FILE* mFile = nullptr;
-};
 
 double Height(int x, int y) {
     return std::sin(x * 0.05) * std::cos(y * 0.07) * 3.0;
@@ -132,7 +92,7 @@ bool WriteFile() {
     node->AddNodeAttribute(mesh);
     node->AddMaterial(FbxSurfaceLambert::Create(m, "grid_mat"));
     scene->GetRootNode()->AddChild(node);
-    FileStream stream("wb");
+    bench::FbxFileStream stream("wb");
     FbxExporter* exporter = FbxExporter::Create(m, "");
     const int writer = m->GetIOPluginRegistry()->FindWriterIDByDescription("FBX binary (*.fbx)");
     const bool ok = exporter->Initialize(&stream, const_cast<char*>(kPath), writer, nullptr) && exporter->Export(scene);
@@ -155,7 +115,7 @@ int ReadOurs() {
     FbxManager* m = FbxManager::Create();
     FbxScene* scene = FbxScene::Create(m, "");
     FbxImporter* importer = FbxImporter::Create(m, "");
-    FileStream stream("rb");
+    bench::FbxFileStream stream("rb");
     const double t1 = Now();
     bool ok = importer->Initialize(&stream, const_cast<char*>(kPath), -1, nullptr);
     const double t2 = Now();

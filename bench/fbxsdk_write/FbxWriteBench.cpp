@@ -2,6 +2,9 @@
 // FbxStream on a file, and the same geometry with Assimp's FBX exporter, and prints time, size,
 // throughput, peak memory and the ratios. Also compares zlib, libdeflate and ISA-L on the
 // arrays the file holds.
+
+#include "../support/FbxFileStream.h"
+
 #include <fbxsdk.h>
 
 #include <assimp/Exporter.hpp>
@@ -56,46 +59,6 @@ double FileMB(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_size / 1e6 : 0.0;
 }
-
-// An FbxStream on a file.
-class FileStream : public FbxStream {
-public:
-    EState GetState() override { return mFile ? eOpen : eClosed; }
-    bool Open(void* data) override {
-        mFile = std::fopen(static_cast<const char*>(data), "wb");
-        return mFile != nullptr;
-    }
-    bool Close() override {
-        const bool ok = mFile && std::fclose(mFile) == 0;
-        mFile = nullptr;
-        return ok;
-    }
-    bool Flush() override { return mFile && std::fflush(mFile) == 0; }
-    size_t Write(const void* d, FbxUInt64 n) override { return std::fwrite(d, 1, static_cast<size_t>(n), mFile); }
-    size_t Read(void*, FbxUInt64) const override { return 0; }
-    char* ReadString(char*, int, bool) override { return nullptr; }
-    int GetReaderID() const override { return -1; }
-    int GetWriterID() const override { return -1; }
-    void Seek(const FbxInt64& offset, const FbxFile::ESeekPos& pos) override {
-        if (std::fseek(mFile, static_cast<long>(offset),
-                       pos == FbxFile::eBegin     ? SEEK_SET
-                       : pos == FbxFile::eCurrent ? SEEK_CUR
-                                                  : SEEK_END) != 0)
-            mError = 1;
-    }
-    FbxInt64 GetPosition() const override { return std::ftell(mFile); }
-    void SetPosition(FbxInt64 p) override { std::fseek(mFile, static_cast<long>(p), SEEK_SET); }
-    int GetError() const override { return mError || (mFile && std::ferror(mFile)); }
-    void ClearError() override { mError = 0; }
-    ~FileStream() override {
-        if (mFile)
-            std::fclose(mFile);
-    }
-
-private:
-    std::FILE* mFile = nullptr;
-    int mError = 0;
-};
 
 double Height(int x, int y) {
     return std::sin(x * 0.05) * std::cos(y * 0.07) * 3.0;
@@ -188,7 +151,7 @@ struct Result {
 
 Result WriteFbx(FbxManager* m, FbxScene* scene, bool binary, const std::string& path) {
     Result r;
-    FileStream stream;
+    bench::FbxFileStream stream("wb");
     FbxIOSettings* settings = FbxIOSettings::Create(m, "IOSRoot");
     FbxExporter* exporter = FbxExporter::Create(m, "");
     const int writer =
