@@ -354,8 +354,11 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
     context.upToDate = true;
     createMaterials(context, instances);
 
+    // Each instance is released once its meshes are in the scene, so that the prepared geometry
+    // and the scene built from it are not both held in full.
     if (o.meshGranularity == AS_GENERATED || o.meshGranularity == PER_MATERIAL) {
-        for (auto const& instance : instances) {
+        for (auto& item : instances) {
+            mdrx::EncodePreparator::FinalizedInstance const instance = std::move(item);
             std::vector<fbxsdk::FbxMesh*> local;
             convertGeometry(context, instance, local);
             auto const& materials = instance.getMaterials();
@@ -393,7 +396,8 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
 
     // Instanced: cached geometry is converted once per scene and shared by its instances.
     std::map<std::pair<size_t, uint32_t>, fbxsdk::FbxNode*> groups;
-    for (auto const& instance : instances) {
+    for (auto& item : instances) {
+        mdrx::EncodePreparator::FinalizedInstance const instance = std::move(item);
         std::shared_ptr<mdrx::Geometry> const& geometry = instance.getGeometry();
         size_t first = context.meshes.size();
         if (mdrx::DataBackend::isCached(generateContext.getCache(), mdr::CT_GEOMETRY, geometry->getURI())) {

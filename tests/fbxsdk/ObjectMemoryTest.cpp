@@ -17,12 +17,15 @@ struct Piece {
     unsigned char mark;
 };
 
-TEST(ObjectArenaTest, PiecesAreAlignedApartAndKeepWhatIsWrittenToThem) {
-    fbxsdk::detail::ObjectArena arena;
+// The object arena (own blocks over 32 KB) and the array arena (over 1 KB).
+class ObjectArenaTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ObjectArenaTest, PiecesAreAlignedApartAndKeepWhatIsWrittenToThem) {
+    fbxsdk::detail::ObjectArena arena(GetParam());
     std::vector<Piece> pieces;
-    // Small pieces fill shared blocks, large ones (over 32 KB) get blocks of their own, and a
-    // piece that no longer fits starts a new block.
-    const size_t sizes[] = {1, 7, 8, 24, 100, 1000, 4096, 32 * 1024, 32 * 1024 + 1, 200 * 1024, 120 * 1024, 3};
+    // Small pieces fill shared blocks, large ones get blocks of their own, and a piece that no
+    // longer fits starts a new block.
+    const size_t sizes[] = {1, 7, 8, 24, 100, 1000, 1024, 1025, 4096, 32 * 1024, 32 * 1024 + 1, 200 * 1024, 120 * 1024, 3};
     const size_t alignments[] = {1, 2, 4, 8, 16};
     unsigned char mark = 1;
     for (int round = 0; round < 40; ++round)
@@ -43,5 +46,8 @@ TEST(ObjectArenaTest, PiecesAreAlignedApartAndKeepWhatIsWrittenToThem) {
     arena.deallocate(pieces.front().p, pieces.front().size, 1);
     EXPECT_TRUE(arena.is_equal(arena));
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnBlockSizes, ObjectArenaTest,
+                         ::testing::Values(size_t{32 * 1024}, fbxsdk::detail::ObjectArena::kArrayOwnBlockBytes));
 
 } // namespace

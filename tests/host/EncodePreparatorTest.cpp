@@ -371,19 +371,27 @@ TEST_F(Preparator, BoundingBoxAndMemoryOfWhatIsHeld) {
     EXPECT_EQ(box.getCenter(), (Vec{10.5, 3, 3.5}));
     EXPECT_EQ(box.getCenterBottom(), (Vec{10.5, 2, 3.5}));
 
-    // A square: 12 coordinates of 8 bytes and 4 indices of 4 bytes; 128 bytes per leaf.
-    size_t const square = 12 * 8 + 4 * 4;
-    EXPECT_EQ(prep->getMemoryUsage(0), 2 * (square + 128));
+    // A mesh counts at least its coordinates and indices, and more with its face records.
+    size_t const square = quad->getMemoryFootprint();
+    EXPECT_GT(square, 12 * 8 + 4 * 4 + sizeof(mdrx::Mesh));
     prep->reset();
     EXPECT_EQ(prep->getMemoryUsage(0), 0u);
+    add(L"tree", geometry(L"memory:/g", {quad}));
+    add(L"tree", geometry(L"memory:/h", {quad}));
+    size_t const two = prep->getMemoryUsage(0);
+    prep->reset();
     auto tree = asset(L"memory:/assets/tree", quad);
     add(L"tree", tree);
     add(L"tree", tree);
-    EXPECT_EQ(prep->getMemoryUsage(0), square + 2 * 128); // the asset once
+    size_t const shared = prep->getMemoryUsage(0);
+    EXPECT_EQ(two - shared, square); // the asset once, the leaves' own records twice
+    EXPECT_GT(shared, square + 2 * 16 * sizeof(double));
     Instances out;
     prep->fetchFinalizedInstances(out, Flags().instancing(true));
     EXPECT_EQ(prep->getMemoryUsage(0), 0u);
-    EXPECT_EQ(prep->getMemoryUsage(mdrx::EncodePreparator::MEMORY_ALL), square); // the prepared asset it keeps
+    // The prepared asset it keeps.
+    EXPECT_EQ(prep->getMemoryUsage(mdrx::EncodePreparator::MEMORY_ALL),
+              out.at(0).getGeometry()->getMeshes().at(0)->getMemoryFootprint());
     prep->reset();
     EXPECT_EQ(prep->getMemoryUsage(mdrx::EncodePreparator::MEMORY_ALL), 0u);
 }

@@ -16,7 +16,7 @@ void* ObjectArena::Block(size_t bytes) {
 void* ObjectArena::do_allocate(size_t bytes, size_t alignment) {
     if (alignment > alignof(std::max_align_t))
         throw std::bad_alloc();
-    if (bytes > kOwnBlockBytes)
+    if (bytes > mOwnBlockBytes)
         return Block(bytes);
     const size_t pad = static_cast<size_t>(-reinterpret_cast<std::uintptr_t>(mNext)) & (alignment - 1);
     if (mNext == nullptr || pad + bytes > mLeft) {

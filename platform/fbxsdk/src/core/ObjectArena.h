@@ -15,7 +15,13 @@ namespace fbxsdk::detail {
 // heap's free lists first.
 class ObjectArena final : public std::pmr::memory_resource {
 public:
-    ObjectArena() = default;
+    // Mesh arrays of more than 1 KB get heap blocks of their own: they then fill the room that
+    // freed geometry of the same sizes left in the heap, where 120 KB blocks find no place and
+    // would grow the process instead.
+    static constexpr size_t kArrayOwnBlockBytes = 1024;
+
+    // Requests larger than ownBlockBytes get a heap block of their own.
+    explicit ObjectArena(size_t ownBlockBytes = kOwnBlockBytes) : mOwnBlockBytes(ownBlockBytes) {}
     ObjectArena(const ObjectArena&) = delete;
     ObjectArena& operator=(const ObjectArena&) = delete;
 
@@ -28,11 +34,13 @@ private:
         void operator()(void* p) const { ::operator delete(p); }
     };
     static constexpr size_t kBlockBytes = 120 * 1024;
-    // Larger requests get a block of their own, so that little of a block is left unused.
+    // By default larger requests get a block of their own, so that little of a block is left
+    // unused.
     static constexpr size_t kOwnBlockBytes = 32 * 1024;
 
     void* Block(size_t bytes);
 
+    size_t mOwnBlockBytes;
     std::vector<std::unique_ptr<void, FreeBlock>> mBlocks;
     char* mNext = nullptr;
     size_t mLeft = 0;

@@ -56,7 +56,7 @@ public:
     // beyond the list when the mesh was built so.
     uint32_t getFaceMaterialIndex(size_t face) const;
 
-    // Bytes of coordinates (8 each) and indices (4 each) the mesh holds.
+    // Bytes the mesh holds: its arrays as allocated, its name and its own records.
     size_t getMemoryFootprint() const;
 
 private:

@@ -120,13 +120,18 @@ uint32_t Mesh::getFaceMaterialIndex(size_t face) const {
 
 size_t Mesh::getMemoryFootprint() const {
     Data const& d = *mData;
-    size_t coords = d.vertexCoords.size() + d.normalCoords.size();
-    for (auto const& uv : d.uvCoords)
-        coords += uv.size();
-    size_t idx = d.vertexIndices.size() + d.normalIndices.size() + d.holeIndices.size();
-    for (auto const& uv : d.uvIndices)
-        idx += uv.size();
-    return coords * sizeof(double) + idx * sizeof(uint32_t);
+    auto bytes = [](auto const& v) { return v.capacity() * sizeof(v[0]); };
+    auto nested = [&bytes](auto const& v) {
+        size_t n = v.capacity() * sizeof(v[0]);
+        for (auto const& inner : v)
+            n += bytes(inner);
+        return n;
+    };
+    return sizeof(Mesh) + (mName.capacity() + 1) * sizeof(wchar_t) + sizeof(Data) + bytes(d.vertexCoords) +
+           bytes(d.normalCoords) + nested(d.uvCoords) + bytes(d.vertexOffsets) + bytes(d.vertexIndices) +
+           bytes(d.normalOffsets) + bytes(d.normalIndices) + nested(d.uvOffsets) + nested(d.uvIndices) +
+           bytes(d.holeOffsets) + bytes(d.holeIndices) + bytes(d.encircling) + bytes(d.materials) +
+           bytes(d.faceMaterials);
 }
 
 } // namespace mdrx

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace mdrx {
 
@@ -32,9 +33,6 @@ EncodePreparator::FinalizedInstance::FinalizedInstance(std::shared_ptr<Geometry>
 namespace {
 
 using prep::WorkMesh;
-
-// Bytes the README states for a leaf's transformation.
-constexpr size_t TRANSFORMATION_BYTES = 16 * sizeof(double);
 
 size_t footprint(Geometry const& g) {
     size_t bytes = 0;
@@ -144,74 +142,74 @@ public:
         bool merging = flags.meshMerging() == MeshMerging::MERGE_BY_MATERIAL;
         std::array<double, 3> const& offset = flags.offset();
 
-        for (Pending const& p : pending) {
+        // Merging joins the meshes of one start shape only, so an output is complete once the
+        // last leaf of its start shape has been read. Outputs are finished in their order as
+        // soon as they are complete, which keeps at most one start shape's editable copies.
+        std::unordered_map<size_t, size_t> lastLeaf;
+        if (merging)
+            for (size_t i = 0; i < pending.size(); ++i)
+                lastLeaf[pending[i].initialShapeIndex] = i;
+        size_t before = instances.size();
+        size_t finished = 0;
+        prep::Triangulator triangulator;
+        auto finishReady = [&](size_t read) {
+            for (; finished < outs.size(); ++finished) {
+                Out& o = outs[finished];
+                if (merging && !o.instanced && lastLeaf[o.leaf->initialShapeIndex] >= read)
+                    break;
+                emit(o, flags, triangulator, instances);
+                o = Out();
+            }
+        };
+
+        for (size_t i = 0; i < pending.size(); ++i) {
+            Pending& p = pending[i];
             if (flags.instancing() && p.cached) {
                 Out o;
                 o.instanced = true;
                 o.leaf = &p;
                 o.geometry = preparedAsset(p.geometry, flags);
                 o.transformation = p.transformation;
-                for (int i = 0; i < 3; ++i)
-                    o.transformation[12 + i] += offset[i];
+                for (int k = 0; k < 3; ++k)
+                    o.transformation[12 + k] += offset[k];
                 o.prototype = prototypeIndex(*p.geometry);
                 o.materials = p.materials;
                 outs.push_back(std::move(o));
-                continue;
-            }
-            auto const& meshes = p.geometry->getMeshes();
-            if (!merging) {
+            } else if (!merging) {
                 Out o;
                 o.leaf = &p;
                 o.materials = p.materials;
                 o.uri = p.cached ? nullptr : p.geometry->getURI();
-                for (auto const& m : meshes) {
+                for (auto const& m : p.geometry->getMeshes()) {
                     o.meshes.push_back(WorkMesh::fromMesh(*m));
                     o.meshes.back().transform(p.transformation, offset);
                 }
                 outs.push_back(std::move(o));
-                continue;
-            }
-            for (size_t k = 0; k < meshes.size(); ++k) {
-                WorkMesh w = WorkMesh::fromMesh(*meshes[k]);
-                w.transform(p.transformation, offset);
-                auto key = std::make_pair(p.initialShapeIndex, p.materials[k]);
-                auto it = merged.find(key);
-                if (it == merged.end()) {
-                    Out o;
-                    o.leaf = &p;
-                    o.materials = {p.materials[k]};
-                    w.name = p.materials[k]->getName();
-                    o.meshes.push_back(std::move(w));
-                    merged.emplace(key, outs.size());
-                    outs.push_back(std::move(o));
-                } else {
-                    outs[it->second].meshes.front().append(w);
+            } else {
+                auto const& meshes = p.geometry->getMeshes();
+                for (size_t k = 0; k < meshes.size(); ++k) {
+                    WorkMesh w = WorkMesh::fromMesh(*meshes[k]);
+                    w.transform(p.transformation, offset);
+                    auto key = std::make_pair(p.initialShapeIndex, p.materials[k]);
+                    auto it = merged.find(key);
+                    if (it == merged.end()) {
+                        Out o;
+                        o.leaf = &p;
+                        o.materials = {p.materials[k]};
+                        w.name = p.materials[k]->getName();
+                        o.meshes.push_back(std::move(w));
+                        merged.emplace(key, outs.size());
+                        outs.push_back(std::move(o));
+                    } else {
+                        outs[it->second].meshes.front().append(w);
+                    }
                 }
             }
+            // The leaf's geometry is not needed any more (its name and ids stay).
+            p.geometry.reset();
+            finishReady(i + 1);
         }
-
-        size_t before = instances.size();
-        prep::Triangulator triangulator;
-        for (Out& o : outs) {
-            std::wstring shapeName = o.leaf->shapeName;
-            if (mPrepareNames)
-                prepareName(shapeName, NamePreparator::ENTITY_SHAPE, mShapeNamespace);
-            std::vector<std::shared_ptr<Material>> materials;
-            for (auto const& m : o.materials)
-                materials.push_back(mTransformer ? mTransformer->transform(m) : m);
-            if (o.instanced) {
-                instances.emplace_back(o.geometry, std::move(materials), o.transformation, shapeName, o.leaf->shapeId,
-                                       o.leaf->initialShapeIndex, o.prototype);
-                continue;
-            }
-            std::vector<std::shared_ptr<Mesh>> meshes;
-            for (WorkMesh& w : o.meshes)
-                meshes.push_back(finish(w, flags, triangulator));
-            if (!o.uri)
-                o.uri = URI::create(L"memory:/prepared/" + std::to_wstring(mPreparedCount++));
-            instances.emplace_back(std::make_shared<Geometry>(o.uri, std::move(meshes)), std::move(materials),
-                                   Shape::identity(), shapeName, o.leaf->shapeId, o.leaf->initialShapeIndex, -1);
-        }
+        finishReady(pending.size());
         return instances.size() - before;
     }
 
@@ -246,6 +244,29 @@ public:
     }
 
 private:
+    template <typename Out>
+    void emit(Out& o, PreparationFlags const& flags, prep::Triangulator& triangulator,
+              std::vector<FinalizedInstance>& instances) {
+        std::wstring shapeName = o.leaf->shapeName;
+        if (mPrepareNames)
+            prepareName(shapeName, NamePreparator::ENTITY_SHAPE, mShapeNamespace);
+        std::vector<std::shared_ptr<Material>> materials;
+        for (auto const& m : o.materials)
+            materials.push_back(mTransformer ? mTransformer->transform(m) : m);
+        if (o.instanced) {
+            instances.emplace_back(o.geometry, std::move(materials), o.transformation, shapeName, o.leaf->shapeId,
+                                   o.leaf->initialShapeIndex, o.prototype);
+            return;
+        }
+        std::vector<std::shared_ptr<Mesh>> meshes;
+        for (WorkMesh& w : o.meshes)
+            meshes.push_back(finish(w, flags, triangulator));
+        if (!o.uri)
+            o.uri = URI::create(L"memory:/prepared/" + std::to_wstring(mPreparedCount++));
+        instances.emplace_back(std::make_shared<Geometry>(o.uri, std::move(meshes)), std::move(materials),
+                               Shape::identity(), shapeName, o.leaf->shapeId, o.leaf->initialShapeIndex, -1);
+    }
+
     static bool mergeKeyLess(std::pair<size_t, std::shared_ptr<Material>> const& a,
                              std::pair<size_t, std::shared_ptr<Material>> const& b) {
         if (a.first != b.first)
@@ -260,8 +281,10 @@ private:
         for (auto& m : p.materials)
             if (!m)
                 m = mDefaultMaterial;
-        // Reused geometry counts once; every leaf adds its transformation.
-        mPendingBytes += TRANSFORMATION_BYTES;
+        // Reused geometry counts once; every leaf adds its own record.
+        mPendingBytes += sizeof(Pending) + p.transformation.capacity() * sizeof(double) +
+                         (p.shapeName.capacity() + 1) * sizeof(wchar_t) +
+                         p.materials.capacity() * sizeof(std::shared_ptr<Material>);
         if (!p.cached || mPendingAssets.insert(p.geometry.get()).second)
             mPendingBytes += footprint(*p.geometry);
         mPending.push_back(std::move(p));
@@ -289,7 +312,7 @@ private:
         std::wstring name = w.name;
         if (mPrepareNames)
             prepareName(name, NamePreparator::ENTITY_MESH, mMeshNamespace);
-        return std::make_shared<Mesh>(name, w.toData());
+        return std::make_shared<Mesh>(name, std::move(w).toData());
     }
 
     // An asset is prepared once per set of processing flags and shared by all its instances,

@@ -85,10 +85,8 @@ WorkMesh WorkMesh::fromMesh(Mesh const& mesh) {
     return w;
 }
 
-std::shared_ptr<Mesh::Data const> WorkMesh::toData() const {
+std::shared_ptr<Mesh::Data const> WorkMesh::toData() && {
     auto d = std::make_shared<Mesh::Data>();
-    d->vertexCoords = vtx;
-    d->normalCoords = nrm;
     // Trailing UV sets that nothing uses are not kept.
     size_t sets = uv.size();
     auto used = [this](size_t s) {
@@ -105,18 +103,57 @@ std::shared_ptr<Mesh::Data const> WorkMesh::toData() const {
     };
     while (sets > 0 && !used(sets - 1))
         --sets;
-    d->uvCoords.assign(uv.begin(), uv.begin() + static_cast<std::ptrdiff_t>(sets));
+    d->vertexCoords = std::move(vtx);
+    d->normalCoords = std::move(nrm);
+    uv.resize(sets);
+    d->uvCoords = std::move(uv);
+    d->vertexCoords.shrink_to_fit();
+    d->normalCoords.shrink_to_fit();
+    for (auto& c : d->uvCoords)
+        c.shrink_to_fit();
+
+    // Every array is sized once, so the prepared mesh holds no spare capacity.
+    size_t loops = 0, holes = 0, corners = 0, normals = 0;
+    std::vector<size_t> uvCorners(sets, 0);
+    auto count = [&](Loop const& l) {
+        ++loops;
+        corners += l.v.size();
+        normals += l.n.size();
+        for (size_t s = 0; s < sets; ++s)
+            uvCorners[s] += l.uv[s].size();
+    };
+    for (auto const& f : faces) {
+        count(f.outer);
+        holes += f.holes.size();
+        for (auto const& h : f.holes)
+            count(h);
+    }
+    d->vertexOffsets.reserve(loops + 1);
+    d->vertexIndices.reserve(corners);
+    d->normalOffsets.reserve(loops + 1);
+    d->normalIndices.reserve(normals);
     d->uvOffsets.assign(sets, std::vector<uint32_t>{0});
     d->uvIndices.resize(sets);
+    for (size_t s = 0; s < sets; ++s) {
+        d->uvOffsets[s].reserve(loops + 1);
+        d->uvIndices[s].reserve(uvCorners[s]);
+    }
+    d->holeOffsets.reserve(loops + 1);
+    d->holeIndices.reserve(holes);
+    d->encircling.reserve(loops);
+
+    std::vector<uint32_t> holeList;
     for (auto const& f : faces) {
         auto self = static_cast<uint32_t>(d->encircling.size());
-        std::vector<uint32_t> holes;
+        holeList.clear();
         for (size_t i = 0; i < f.holes.size(); ++i)
-            holes.push_back(self + 1 + static_cast<uint32_t>(i));
-        appendLoop(*d, f.outer, -1, holes);
+            holeList.push_back(self + 1 + static_cast<uint32_t>(i));
+        appendLoop(*d, f.outer, -1, holeList);
         for (auto const& h : f.holes)
             appendLoop(*d, h, static_cast<int32_t>(self), {});
     }
+    faces.clear();
+    faces.shrink_to_fit();
     return d;
 }
 

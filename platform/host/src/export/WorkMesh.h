@@ -40,8 +40,9 @@ struct WorkMesh {
     std::vector<Face> faces;
 
     static WorkMesh fromMesh(Mesh const& mesh);
-    // Each face is followed by its holes.
-    std::shared_ptr<Mesh::Data const> toData() const;
+    // Each face is followed by its holes. The coordinates move into the result and the
+    // faces are released.
+    std::shared_ptr<Mesh::Data const> toData() &&;
 
     Vec3 vertex(uint32_t i) const { return {vtx[3 * i], vtx[3 * i + 1], vtx[3 * i + 2]}; }
     uint32_t addVertex(Vec3 const& p);
