@@ -105,6 +105,30 @@ TEST(DefaultNamePreparator, LegalizeAndUniquify) {
     EXPECT_EQ(p.uniquified(L"wall", 3, ns), L"wall-3"); // the counter goes on with the new delimiter
 }
 
+TEST(DefaultNamePreparator, LargeNameSpacesKeepEveryNameAndCounter) {
+    mdrx::DefaultNamePreparator p(L"_", L"_");
+    auto ns = p.newNamespace();
+    // Enough names for the space to grow many times; names that differ in one character, the
+    // empty name and names already taken by a later counter value.
+    EXPECT_EQ(p.uniquified(L"b_3", 3, ns), L"b_3");
+    EXPECT_EQ(p.uniquified(L"", 3, ns), L"");
+    EXPECT_EQ(p.uniquified(L"", 3, ns), L"_1");
+    for (int i = 0; i < 5000; ++i) {
+        std::wstring const n = L"n" + std::to_wstring(i);
+        ASSERT_EQ(p.uniquified(n, 3, ns), n);
+    }
+    for (int i = 1; i <= 2000; ++i) {
+        std::wstring const want = i < 3 ? L"b_" + std::to_wstring(i) : L"b_" + std::to_wstring(i + 1);
+        if (i == 1) {
+            ASSERT_EQ(p.uniquified(L"b", 3, ns), L"b");
+        }
+        ASSERT_EQ(p.uniquified(L"b", 3, ns), want) << i;
+    }
+    for (int i = 0; i < 5000; i += 499)
+        EXPECT_EQ(p.uniquified(L"n" + std::to_wstring(i), 3, ns), L"n" + std::to_wstring(i) + L"_1");
+    EXPECT_EQ(p.uniquified(L"b_3", 3, ns), L"b_3_1");
+}
+
 TEST(AttributeMap, TypedGettersReportStatus) {
     mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> b(mdr::AttributeMapBuilder::create());
     double const v[] = {1.5, 2.5};

@@ -1,6 +1,6 @@
 #include "mdrx/MeshBuilder.h"
 
-#include "content/MeshData.h"
+#include "mdrx/MeshData.h"
 
 #include <cmath>
 #include <stdexcept>

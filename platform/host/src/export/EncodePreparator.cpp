@@ -5,7 +5,7 @@
 #include "mdrx/MaterialBuilder.h"
 #include "mdrx/StatusException.h"
 
-#include "content/MeshData.h"
+#include "mdrx/MeshData.h"
 #include "export/MeshProcessing.h"
 #include "export/Triangulator.h"
 #include "export/VertexMerging.h"

@@ -1,6 +1,6 @@
 #include "export/WorkMesh.h"
 
-#include "content/MeshData.h"
+#include "mdrx/MeshData.h"
 
 #include <algorithm>
 #include <cmath>

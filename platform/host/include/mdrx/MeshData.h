@@ -1,0 +1,107 @@
+#pragma once
+
+#include "mdrx/Mesh.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mdrx {
+
+// The flat arrays behind a mesh. Per face i, its indices of a kind are
+// indices[offsets[i] .. offsets[i + 1]); every offsets array has one entry per face plus one.
+struct Mesh::Data {
+    std::vector<double> vertexCoords;
+    std::vector<double> normalCoords;
+    std::vector<std::vector<double>> uvCoords; // one entry per UV set
+    std::vector<uint32_t> vertexOffsets{0};
+    std::vector<uint32_t> vertexIndices;
+    std::vector<uint32_t> normalOffsets{0};
+    std::vector<uint32_t> normalIndices;
+    std::vector<std::vector<uint32_t>> uvOffsets; // one entry per UV set
+    std::vector<std::vector<uint32_t>> uvIndices;
+    std::vector<uint32_t> holeOffsets{0};
+    std::vector<uint32_t> holeIndices;
+    std::vector<int32_t> encircling;
+    uint32_t holesCount = 0;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<uint32_t> faceMaterials; // one per face
+
+    uint32_t faceCount() const { return static_cast<uint32_t>(encircling.size()); }
+};
+
+// The per-face getters are read for every face of every mesh an encoder writes, so they are
+// inline; only a face out of range leaves them.
+inline void Mesh::checkFace(size_t face) const {
+    if (face >= mData->encircling.size())
+        throwFaceOutOfRange();
+}
+
+inline uint32_t Mesh::count(std::vector<uint32_t> const& offsets, size_t face) {
+    return offsets[face + 1] - offsets[face];
+}
+
+inline uint32_t const* Mesh::indices(std::vector<uint32_t> const& offsets, std::vector<uint32_t> const& idx,
+                                     size_t face) {
+    return count(offsets, face) == 0 ? nullptr : idx.data() + offsets[face];
+}
+
+inline uint32_t Mesh::getFaceCount() const {
+    return mData->faceCount();
+}
+
+inline uint32_t Mesh::getHolesCount() const {
+    return mData->holesCount;
+}
+
+inline uint32_t Mesh::getUVSetsCount() const {
+    return static_cast<uint32_t>(mData->uvCoords.size());
+}
+
+inline uint32_t Mesh::getFaceVertexCount(size_t face) const {
+    checkFace(face);
+    return count(mData->vertexOffsets, face);
+}
+
+inline uint32_t const* Mesh::getFaceVertexIndices(size_t face) const {
+    checkFace(face);
+    return indices(mData->vertexOffsets, mData->vertexIndices, face);
+}
+
+inline uint32_t Mesh::getFaceVertexNormalCount(size_t face) const {
+    checkFace(face);
+    return count(mData->normalOffsets, face);
+}
+
+inline uint32_t const* Mesh::getFaceVertexNormalIndices(size_t face) const {
+    checkFace(face);
+    return indices(mData->normalOffsets, mData->normalIndices, face);
+}
+
+inline uint32_t Mesh::getFaceUVCount(size_t face, size_t uvSet) const {
+    checkFace(face);
+    return uvSet < mData->uvOffsets.size() ? count(mData->uvOffsets[uvSet], face) : 0;
+}
+
+inline uint32_t const* Mesh::getFaceUVIndices(size_t face, size_t uvSet) const {
+    checkFace(face);
+    return uvSet < mData->uvOffsets.size() ? indices(mData->uvOffsets[uvSet], mData->uvIndices[uvSet], face)
+                                           : nullptr;
+}
+
+inline uint32_t Mesh::getFaceHolesCount(size_t face) const {
+    checkFace(face);
+    return count(mData->holeOffsets, face);
+}
+
+inline uint32_t const* Mesh::getFaceHolesIndices(size_t face) const {
+    checkFace(face);
+    return indices(mData->holeOffsets, mData->holeIndices, face);
+}
+
+inline int32_t Mesh::getFaceEncirclingFace(size_t face) const {
+    checkFace(face);
+    return mData->encircling[face];
+}
+
+} // namespace mdrx
