@@ -1,9 +1,10 @@
-// Exports the synthetic city at about 1,000,000 polygons into one binary FBX file and prints the
-// time of the host's preparation, of scene building and of writing; writes the same scene with the
-// FBX library alone and the same final geometry with Assimp's FBX exporter, and prints the ratios.
-// Each phase is timed in three runs and its best time is kept.
-// Then checks that time grows linearly with the number of start shapes, and exports about
-// 5,000,000 polygons through mdr-host with a memory budget of 100 MB, printing its peak memory.
+// Exports about 5,000,000 polygons of the synthetic city through mdr-host under memory budgets of
+// 100 and 20 MB and prints their peak memory above the base that a run under 1 MB needs.
+// Then exports the city at about 1,000,000 polygons into one binary FBX file and prints the time
+// of the host's preparation, of scene building and of writing; writes the same scene with the FBX
+// library alone and the same final geometry with Assimp's FBX exporter, and prints the ratios.
+// Each phase is timed in three runs and its best time is kept. Last, it checks that time grows
+// linearly with the number of start shapes.
 
 #include "../support/FbxFileStream.h"
 #include "SceneReader.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <spawn.h>
@@ -281,6 +283,45 @@ double total(Phases const& p) {
     return p.generate + p.prepare + p.build + p.write;
 }
 
+// One mdr-host export of the synthetic city under a memory budget, in a folder of its own.
+struct BudgetRun {
+    size_t files = 0;
+    double seconds = 0;
+    double peakMB = 0;
+};
+
+BudgetRun budgetRun(size_t lots, int budget, fs::path const& folder) {
+    BudgetRun r;
+    fs::path const out = folder / ("budget_" + std::to_string(budget));
+    fs::create_directories(out);
+    std::string const count = std::to_string(lots);
+    std::string const outArg = out.string();
+    std::string const option = "memoryBudget=" + std::to_string(budget);
+    char const* argv[] = {MDR_HOST_PATH,  "export", "--synthetic",  count.c_str(), "--output",
+                          outArg.c_str(), "-o",     option.c_str(), nullptr};
+    // The host's listing of what it wrote goes nowhere.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    double const t = now();
+    int status = -1;
+    if (posix_spawn(&pid, MDR_HOST_PATH, &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        r.seconds = now() - t;
+        r.peakMB = usage.ru_maxrss / 1024.0;
+        for (fs::directory_iterator it(out), end; it != end; ++it)
+            r.files += it->path().extension() == ".fbx";
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::printf("  memory budget %3d MB: %zu files, %.2f s, peak memory %.0f MB (exit %d)\n", budget, r.files,
+                r.seconds, r.peakMB, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    boost::system::error_code ec;
+    fs::remove_all(out, ec);
+    return r;
+}
+
 } // namespace
 
 int main() {
@@ -291,6 +332,18 @@ int main() {
     size_t const lots = (1000000 + perLot - 1) / perLot;
     std::printf("synthetic city: about %zu polygons per start shape after preparation; %zu start shapes\n", perLot,
                 lots);
+
+    // 5,000,000 polygons under memory budgets of 100 and 20 MB, as mdr-host runs it; the run under
+    // 1 MB, whose files hold little more than one start shape each, gives the fixed base. These
+    // runs come first: a process started from this one begins with the peak this one has reached.
+    size_t const lots5 = (5000000 + perLot - 1) / perLot;
+    std::printf("\nmdr-host export of %zu start shapes (~5,000,000 polygons) under a memory budget:\n", lots5);
+    BudgetRun const base = budgetRun(lots5, 1, folder);
+    for (int budget : {100, 20}) {
+        BudgetRun const r = budgetRun(lots5, budget, folder);
+        std::printf("  budget %3d MB: peak - base = %.0f MB = %.2f x budget (goal < 3)\n", budget, r.peakMB - base.peakMB,
+                    (r.peakMB - base.peakMB) / budget);
+    }
 
     int const runs = 3;
     Phases const big = bestOf(runs, lots, folder, true);
@@ -316,28 +369,6 @@ int main() {
     std::printf("\nlinearity: %zu start shapes %.3f s, %zu start shapes %.3f s, ratio %.2f (goal <= 11)\n",
                 small.startShapes, total(small), big.startShapes, total(big), total(big) / total(small));
 
-    // 5,000,000 polygons under a 100 MB budget, as mdr-host runs it.
-    size_t const lots5 = (5000000 + perLot - 1) / perLot;
-    fs::path const out5 = folder / "budget";
-    fs::create_directories(out5);
-    std::string const count = std::to_string(lots5);
-    std::string const outArg = out5.string();
-    char const* argv[] = {MDR_HOST_PATH,  "export", "--synthetic",      count.c_str(), "--output",
-                          outArg.c_str(), "-o",     "memoryBudget=100", nullptr};
-    pid_t pid = 0;
-    double t = now();
-    if (posix_spawn(&pid, MDR_HOST_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
-        int status = 0;
-        struct rusage usage {};
-        wait4(pid, &status, 0, &usage);
-        double const seconds = now() - t;
-        size_t files = 0;
-        for (fs::directory_iterator it(out5), end; it != end; ++it)
-            files += it->path().extension() == ".fbx";
-        std::printf("\nmdr-host export of %zu start shapes (~5,000,000 polygons), memory budget 100 MB: %zu files, "
-                    "%.2f s, peak memory %.0f MB (exit %d)\n",
-                    lots5, files, seconds, usage.ru_maxrss / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
     boost::system::error_code ec;
     fs::remove_all(folder, ec);
     return 0;
