@@ -133,6 +133,7 @@ void FBXEncoder::Context::discardScene() {
     // The manager takes the scene and every object in it; the lock goes last.
     fbxManager.reset();
     scene = nullptr;
+    fetchedBytes = 0;
     meshes.clear();
     geometryMeshIndex.clear();
     statMeshNames.clear();
@@ -257,16 +258,20 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
         c.localOffsetVector = {{0.0, 0.0, 0.0}};
     }
 
+    // The memory query counts what the preparator holds. With shape groups every start shape is
+    // fetched into the scene at once, so what earlier start shapes of this file held is added.
+    bool const budgeted = c.options.fileGranularity != START_SHAPE && c.options.memoryBudget > 0;
+    uint64_t const held = budgeted ? static_cast<uint64_t>(c.encodePreparator->getMemoryUsage(0)) : 0;
     try {
         if (c.options.fileGranularity == START_SHAPE) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
-        } else if (c.options.memoryBudget > 0 && static_cast<uint64_t>(c.encodePreparator->getMemoryUsage(0)) >=
-                                                     (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
+        } else if (budgeted && c.fetchedBytes + held >= (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
         } else if (c.options.createShapeGroups) {
             updateScene(c, generateContext, shape);
+            c.fetchedBytes += held;
         }
     } catch (...) {
         // The file being built is lost; the run goes on with a fresh one.

@@ -17,6 +17,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,6 +123,9 @@ struct FBXEncoder::Context {
     std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> shapeNamespace;
     std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> nodeNamespace;
     int32_t fileCounter = 0;
+    // What the memory query counted of the geometry already fetched into the file being built
+    // (with shape groups under a memory budget).
+    uint64_t fetchedBytes = 0;
     fbx::LockedFbxManager fbxManager;
     fbxsdk::FbxScene* scene = nullptr;
     std::vector<fbxsdk::FbxMesh*> meshes;

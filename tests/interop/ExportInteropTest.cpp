@@ -330,6 +330,59 @@ TEST_F(Export, FailingStartShapeFallsBackToItsOwnGeometry) {
     EXPECT_EQ(placedPolygons(scene), 24u); // the lot plus the broken shape's own box
 }
 
+// A flat grid of k x k quads.
+std::shared_ptr<mdrx::Mesh> grid(std::wstring const& name, uint32_t k) {
+    mdrx::MeshBuilder b;
+    b.setName(name);
+    std::vector<double> coords;
+    for (uint32_t j = 0; j <= k; ++j)
+        for (uint32_t i = 0; i <= k; ++i)
+            coords.insert(coords.end(), {double(i), 0.0, double(j)});
+    b.addVertexCoords(coords);
+    for (uint32_t j = 0; j < k; ++j)
+        for (uint32_t i = 0; i < k; ++i) {
+            uint32_t const face = b.addFace();
+            for (uint32_t v : {j * (k + 1) + i, (j + 1) * (k + 1) + i, (j + 1) * (k + 1) + i + 1, j * (k + 1) + i + 1})
+                b.addFaceVertexIndex(face, v);
+        }
+    return b.createShared();
+}
+
+TEST_F(Export, MemoryBudgetSplitsFilesWithAndWithoutShapeGroups) {
+    // Start shapes of 0.38 to 0.49 MB each: under a 1 MB budget the third one crosses it, so
+    // seven start shapes give files of three, three and one.
+    uint32_t k = 10;
+    while (grid(L"g", k)->getMemoryFootprint() < 380000)
+        k += 2;
+    std::shared_ptr<mdrx::Mesh> const mesh = grid(L"ground", k);
+    ASSERT_LT(mesh->getMemoryFootprint(), 490000u);
+    for (bool groups : {false, true}) {
+        SCOPED_TRACE(groups ? "with shape groups" : "without shape groups");
+        ExportRun run;
+        for (int i = 0; i < 7; ++i) {
+            std::wstring const name = L"lot" + std::to_wstring(i);
+            auto geometry = std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/gen/" + name),
+                                                             std::vector<std::shared_ptr<mdrx::Mesh>>{mesh});
+            run.addStartShape(name, {std::make_shared<mdrx::Shape>(
+                                        name, 1, run.context.getInitialShapeCount(), geometry,
+                                        std::vector<std::shared_ptr<mdrx::Material>>{},
+                                        translation(1000.0 * i, 0, 0))});
+        }
+        Result r = run.run({{L"memoryBudget", 1}, {L"createShapeGroups", groups}});
+        std::vector<std::string> names;
+        for (auto const& f : r.fbxFiles())
+            names.push_back(fs::path(f).filename().string());
+        EXPECT_EQ(names, (std::vector<std::string>{"base_name_0.fbx", "base_name_1.fbx", "base_name_2.fbx"}));
+        std::vector<unsigned> const lots = {3, 3, 1};
+        for (size_t f = 0; f < r.fbxFiles().size() && f < lots.size(); ++f) {
+            Assimp::Importer importer;
+            aiScene const* scene = read(importer, r.fbxFiles()[f]);
+            ASSERT_NE(scene, nullptr);
+            EXPECT_EQ(placedPolygons(scene), lots[f] * k * k) << names[f];
+        }
+    }
+}
+
 TEST_F(Export, NoMemoryBudgetGivesOneFileForAll) {
     ExportRun run;
     for (int i = 0; i < 4; ++i)
