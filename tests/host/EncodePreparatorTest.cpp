@@ -188,6 +188,26 @@ TEST_F(Preparator, TriangulationCutsFacesAndTheirHolesIntoTrianglesFacingTheSame
     EXPECT_NEAR(area, 4 - 1 + 1, 1e-9);
 }
 
+TEST_F(Preparator, TriangulationAtCrossingEdgesKeepsNormalIndicesValid) {
+    // The hole reaches out of its face, so the tessellator makes new corners where the edges
+    // cross; they get a normal only when the face has normals.
+    for (bool normals : {false, true}) {
+        SCOPED_TRACE(normals ? "with normals" : "without normals");
+        make(true);
+        std::vector<double> const up = normals ? std::vector<double>{0, 1, 0} : std::vector<double>{};
+        auto m = prepared(mesh(L"m", {{square(0, 0, 4), {reversed(square(1, 1, 4))}, up}}),
+                          Flags().triangulate(true).cleanupVertexNormals(true).mergeToleranceNormals(0.001f));
+        ASSERT_GT(m->getFaceCount(), 2u);
+        size_t const count = m->getVertexNormalsCoords().size() / 3;
+        EXPECT_EQ(count, normals ? 1u : 0u);
+        for (uint32_t f = 0; f < m->getFaceCount(); ++f) {
+            ASSERT_EQ(m->getFaceVertexNormalCount(f), normals ? 3u : 0u) << "face " << f;
+            for (uint32_t i = 0; i < m->getFaceVertexNormalCount(f); ++i)
+                EXPECT_LT(m->getFaceVertexNormalIndices(f)[i], count) << "face " << f;
+        }
+    }
+}
+
 TEST_F(Preparator, HoleActions) {
     struct Case {
         mdrx::HoleProcessor::Action action;

@@ -37,9 +37,9 @@ struct Triangulator::State {
         Corner c;
         c.v = l.v[i];
         c.xyz = mesh->vertex(c.v);
-        c.n = l.n.empty() ? -1 : l.n[i];
+        c.n = l.n.empty() ? -1 : static_cast<int64_t>(l.n[i]);
         for (size_t s = 0; s < Mesh::MAX_UV_SETS; ++s)
-            c.uv[s] = l.uv[s].empty() ? -1 : l.uv[s][i];
+            c.uv[s] = l.uv[s].empty() ? -1 : static_cast<int64_t>(l.uv[s][i]);
         corners.push_back(c);
         return corners.back();
     }
@@ -95,7 +95,7 @@ void GLAPIENTRY onCombine(GLdouble coords[3], void* vertexData[4], GLfloat weigh
                 for (int k = 0; k < 2; ++k)
                     uv[s][k] += w * m.uv[s][2 * static_cast<size_t>(src->uv[s]) + k];
     }
-    c.n = haveNormal ? m.addNormal(normalized(n)) : -1;
+    c.n = haveNormal ? static_cast<int64_t>(m.addNormal(normalized(n))) : -1;
     for (size_t s = 0; s < Mesh::MAX_UV_SETS; ++s) {
         if (haveUV[s] && s < m.uv.size()) {
             m.uv[s].push_back(uv[s][0]);
