@@ -341,8 +341,8 @@ int main() {
     BudgetRun const base = budgetRun(lots5, 1, folder);
     for (int budget : {100, 20}) {
         BudgetRun const r = budgetRun(lots5, budget, folder);
-        std::printf("  budget %3d MB: peak - base = %.0f MB = %.2f x budget (goal < 3)\n", budget, r.peakMB - base.peakMB,
-                    (r.peakMB - base.peakMB) / budget);
+        std::printf("  budget %3d MB: peak - base = %.0f MB = %.2f x budget (goal < 3)\n", budget,
+                    r.peakMB - base.peakMB, (r.peakMB - base.peakMB) / budget);
     }
 
     int const runs = 3;

@@ -25,7 +25,8 @@ TEST_P(ObjectArenaTest, PiecesAreAlignedApartAndKeepWhatIsWrittenToThem) {
     std::vector<Piece> pieces;
     // Small pieces fill shared blocks, large ones get blocks of their own, and a piece that no
     // longer fits starts a new block.
-    const size_t sizes[] = {1, 7, 8, 24, 100, 1000, 1024, 1025, 4096, 32 * 1024, 32 * 1024 + 1, 200 * 1024, 120 * 1024, 3};
+    const size_t sizes[] = {1,          7,          8, 24, 100, 1000, 1024, 1025, 4096, 32 * 1024, 32 * 1024 + 1,
+                            200 * 1024, 120 * 1024, 3};
     const size_t alignments[] = {1, 2, 4, 8, 16};
     unsigned char mark = 1;
     for (int round = 0; round < 40; ++round)

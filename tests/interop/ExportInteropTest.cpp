@@ -363,10 +363,10 @@ TEST_F(Export, MemoryBudgetSplitsFilesWithAndWithoutShapeGroups) {
             std::wstring const name = L"lot" + std::to_wstring(i);
             auto geometry = std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/gen/" + name),
                                                              std::vector<std::shared_ptr<mdrx::Mesh>>{mesh});
-            run.addStartShape(name, {std::make_shared<mdrx::Shape>(
-                                        name, 1, run.context.getInitialShapeCount(), geometry,
-                                        std::vector<std::shared_ptr<mdrx::Material>>{},
-                                        translation(1000.0 * i, 0, 0))});
+            run.addStartShape(name,
+                              {std::make_shared<mdrx::Shape>(name, 1, run.context.getInitialShapeCount(), geometry,
+                                                             std::vector<std::shared_ptr<mdrx::Material>>{},
+                                                             translation(1000.0 * i, 0, 0))});
         }
         Result r = run.run({{L"memoryBudget", 1}, {L"createShapeGroups", groups}});
         std::vector<std::string> names;

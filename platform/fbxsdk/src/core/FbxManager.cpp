@@ -12,7 +12,8 @@ FbxManager::FbxManager()
     // sanitizer sees each use after free and each overrun.
     : mMemory(std::pmr::new_delete_resource()), mArrayMemory(std::pmr::new_delete_resource()),
 #else
-    : mArena(std::make_unique<detail::ObjectArena>()), mArrayArena(std::make_unique<detail::ObjectArena>(detail::ObjectArena::kArrayOwnBlockBytes)),
+    : mArena(std::make_unique<detail::ObjectArena>()),
+      mArrayArena(std::make_unique<detail::ObjectArena>(detail::ObjectArena::kArrayOwnBlockBytes)),
       mMemory(mArena.get()), mArrayMemory(mArrayArena.get()),
 #endif
       mObjects(mMemory), mRegistry(std::make_unique<FbxIOPluginRegistry>()) {

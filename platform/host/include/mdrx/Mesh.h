@@ -63,8 +63,7 @@ private:
     void checkFace(size_t face) const;
     [[noreturn]] static void throwFaceOutOfRange();
     static uint32_t count(std::vector<uint32_t> const& offsets, size_t face);
-    static uint32_t const* indices(std::vector<uint32_t> const& offsets, std::vector<uint32_t> const& idx,
-                                   size_t face);
+    static uint32_t const* indices(std::vector<uint32_t> const& offsets, std::vector<uint32_t> const& idx, size_t face);
 
     std::wstring mName;
     std::shared_ptr<Data const> mData;

@@ -85,8 +85,7 @@ inline uint32_t Mesh::getFaceUVCount(size_t face, size_t uvSet) const {
 
 inline uint32_t const* Mesh::getFaceUVIndices(size_t face, size_t uvSet) const {
     checkFace(face);
-    return uvSet < mData->uvOffsets.size() ? indices(mData->uvOffsets[uvSet], mData->uvIndices[uvSet], face)
-                                           : nullptr;
+    return uvSet < mData->uvOffsets.size() ? indices(mData->uvOffsets[uvSet], mData->uvIndices[uvSet], face) : nullptr;
 }
 
 inline uint32_t Mesh::getFaceHolesCount(size_t face) const {

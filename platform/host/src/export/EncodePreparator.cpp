@@ -3,9 +3,9 @@
 #include "mdrx/DataBackend.h"
 #include "mdrx/Log.h"
 #include "mdrx/MaterialBuilder.h"
+#include "mdrx/MeshData.h"
 #include "mdrx/StatusException.h"
 
-#include "mdrx/MeshData.h"
 #include "export/MeshProcessing.h"
 #include "export/Triangulator.h"
 #include "export/VertexMerging.h"
@@ -59,6 +59,19 @@ struct Pending {
     uint32_t shapeId = 0;
     size_t initialShapeIndex = 0;
     bool cached = false;
+};
+
+// One output of a fetch, in the order of the leaves; a merged instance takes the place of its
+// first leaf.
+struct Out {
+    bool instanced = false;
+    Pending const* leaf = nullptr; // the (first) leaf
+    std::shared_ptr<Geometry> geometry;
+    std::vector<double> transformation;
+    int32_t prototype = -1;
+    std::vector<WorkMesh> meshes;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::shared_ptr<URI> uri;
 };
 
 // The flags that change a prepared asset (the offset goes into the instance's transformation).
@@ -123,17 +136,6 @@ public:
         mPendingBytes = 0;
         mPendingAssets.clear();
 
-        // Output in the order of the leaves; a merged instance takes the place of its first leaf.
-        struct Out {
-            bool instanced = false;
-            Pending const* leaf = nullptr; // the (first) leaf
-            std::shared_ptr<Geometry> geometry;
-            std::vector<double> transformation;
-            int32_t prototype = -1;
-            std::vector<WorkMesh> meshes;
-            std::vector<std::shared_ptr<Material>> materials;
-            std::shared_ptr<URI> uri;
-        };
         std::vector<Out> outs;
         std::map<std::pair<size_t, std::shared_ptr<Material>>, size_t,
                  bool (*)(std::pair<size_t, std::shared_ptr<Material>> const&,
@@ -244,7 +246,6 @@ public:
     }
 
 private:
-    template <typename Out>
     void emit(Out& o, PreparationFlags const& flags, prep::Triangulator& triangulator,
               std::vector<FinalizedInstance>& instances) {
         std::wstring shapeName = o.leaf->shapeName;
