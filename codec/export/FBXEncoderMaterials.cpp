@@ -15,6 +15,7 @@
 #include "mdrx/MaterialBuilder.h"
 #include "mdrx/StatusException.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include <fbxsdk.h>
@@ -98,7 +99,21 @@ fbxsdk::FbxSurfaceMaterial* FBXEncoder::convertMaterial(Context& context,
 
 namespace {
 
-// Where a texture lies for the FBX file: its own file, or a file written for this run.
+// The file's name relative to the folder (both UTF-8), as FBX files store RelativeFilename for
+// readers that look beside the FBX file; empty when none can be formed (another root).
+std::string relativeName(std::string const& folder, std::string const& file) {
+    namespace fs = boost::filesystem;
+    try {
+        fs::path const base = fs::absolute(fs::path(folder)).lexically_normal();
+        fs::path const target = fs::absolute(fs::path(file)).lexically_normal();
+        return target.lexically_relative(base).generic_string();
+    } catch (std::exception const&) {
+        return std::string(); // no current folder to complete a relative path with
+    }
+}
+
+// Where a texture lies for the FBX file: its own file, or a file written for this run. The FBX
+// file goes to the output folder, so names relative to it are found from there.
 FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& context,
                                                       std::shared_ptr<mdrx::Texture> const& texture,
                                                       mdr::Callbacks* encoderCallbacks) {
@@ -107,6 +122,7 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     std::shared_ptr<mdrx::URI> const& uri = texture->getURI();
     if (!o.collectTextures && uri && uri->isFilePath()) {
         details.fileName = utf8(uri->getPath());
+        details.relativeFileName = relativeName(utf8(o.outputPath.wstring()), details.fileName);
         return details;
     }
     if (!o.embedTextures) {
@@ -140,6 +156,7 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
         texture, context.tempFileCallbacks.get(), context.namePreparator, context.textureNamespace, o.baseName,
         o.existingFiles, common::TextureWriter::Format::AUTO);
     details.fileName = utf8((o.tempPath / boost::filesystem::path(written)).wstring());
+    details.relativeFileName = relativeName(utf8(o.outputPath.wstring()), details.fileName);
     return details;
 }
 

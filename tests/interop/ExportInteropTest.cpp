@@ -270,7 +270,9 @@ TEST_F(Export, TexturesThatAreFilesAreReferencedWhereTheyLie) {
         if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
             found = true;
     ASSERT_TRUE(found);
-    EXPECT_EQ(std::string(path.C_Str()), "/data/textures/roof.png");
+    // Stored relative to the FBX file's folder, which it resolves from.
+    EXPECT_TRUE(fs::path(path.C_Str()).is_relative()) << path.C_Str();
+    EXPECT_EQ((r.folder / path.C_Str()).lexically_normal().string(), "/data/textures/roof.png");
 }
 
 TEST_F(Export, ExistingFilesAreSkippedWhenAsked) {
