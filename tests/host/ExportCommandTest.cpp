@@ -102,6 +102,39 @@ TEST_F(ExportCommand, ABlockNameLeavingTheOutputFolderIsRefused) {
     EXPECT_NE(r.output.find("would leave the output folder"), std::string::npos) << r.output;
 }
 
+// A report the disk cannot hold is not left half written, and the one it was to replace stays as it was.
+TEST_F(ExportCommand, AReportIsWrittenCompleteOrNotAtAll) {
+    // A long failure message makes the report larger than the file size limit below; the summary stays small.
+    fs::path scene = dir / "scene.json";
+    std::string message(6000, 'x');
+    std::ofstream(scene.string()) << R"({"startShapes": [{"name": "lot", "attributes": {"height": 3.0}, "error": ")"
+                                  << message << R"(", "errorAfter": 0}]})";
+    fs::path report = dir / "report.json";
+    std::string const earlier = "{\"earlier\": true}\n";
+    std::ofstream(report.string()) << earlier;
+    std::string const args = exportTo("--report '" + report.string() + "' '" + scene.string() + "'");
+
+    // Files of at most 2 KB, as on a nearly full disk; the write fails with EFBIG instead of a signal.
+    RunResult full = fixtures::runHost(args, true, "ulimit -f 4; trap '' XFSZ; ");
+    EXPECT_EQ(full.exitCode, 1) << full.output;
+    EXPECT_NE(full.output.find("cannot write the report " + report.string() + ": File too large"), std::string::npos)
+        << full.output;
+    EXPECT_EQ(slurp(report), earlier);
+    for (fs::directory_iterator it(dir), end; it != end; ++it)
+        EXPECT_EQ(it->path().filename().string().find(".part"), std::string::npos) << it->path();
+
+    RunResult fine = run(args);
+    ASSERT_EQ(fine.exitCode, 0) << fine.output;
+    std::string written = nlohmann::json::parse(slurp(report))["failedStartShapes"][0]["message"];
+    EXPECT_NE(written.find(message), std::string::npos) << written.size() << " characters";
+
+    // A device is written to as it is, and a full one fails the run.
+    RunResult device = run(exportTo("--report /dev/full '" + scene.string() + "'"));
+    EXPECT_EQ(device.exitCode, 1) << device.output;
+    EXPECT_NE(device.output.find("cannot write the report /dev/full: No space left on device"), std::string::npos)
+        << device.output;
+}
+
 TEST_F(ExportCommand, SyntheticCityHasBuildingsWithWindowsRoofsAndReusedTrees) {
     RunResult r = run(exportTo("--synthetic 4"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
