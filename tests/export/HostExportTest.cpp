@@ -1,4 +1,5 @@
-// The FBX encoder run by mdr-host as a process: concurrent runs into one folder.
+// The FBX encoder run by mdr-host as a process: concurrent runs into one folder, and names beyond ASCII under
+// any locale.
 
 #include "../host/HostCommand.h"
 
@@ -77,5 +78,83 @@ TEST_F(HostExport, ConcurrentRunsWithSkipWriteEachFileOnce) {
         EXPECT_EQ(fileNames(out), std::vector<std::string>(expected.begin(), expected.end()));
     }
 }
+
+// Names the user gives, with characters beyond the Basic Multilingual Plane among them, reach the file system
+// as UTF-8 whatever the locale: the texture's name, "baseName" and the output folder.
+class NonAsciiNames : public HostExport, public ::testing::WithParamInterface<char const*> {
+protected:
+    RunResult run(std::string const& args) {
+        return fixtures::runHost(args, true, std::string("LANG=") + GetParam() + " LC_ALL=" + GetParam() + " ");
+    }
+};
+
+TEST_P(NonAsciiNames, ReachTheFileSystemAsUTF8) {
+    fs::create_directories(dir / "src");
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "textures/brick.png", dir / "src/🪨é.png");
+    fs::path const scene = dir / "scene.json";
+    std::ofstream(scene.string()) << R"({
+      "textures": {"mem": {"name": "brique_🧱é.png", "width": 1, "height": 1, "format": "RGB8", "pixels": [200, 10, 10]},
+                   "file": {"file": "src/🪨é.png"}},
+      "materials": {"a": {"name": "mur_🧱", "colorMaps": ["mem"]}, "b": {"name": "roche", "colorMaps": ["file"]}},
+      "startShapes": [{"name": "lot_🏠", "attributes": {"height": 1.0}, "leaves": [{"meshes": [
+        {"vertices": [0,0,0, 1,0,0, 1,1,0], "uvs": [[0,0, 1,0, 1,1]], "faces": [{"v": [0,1,2], "uv": [[0,1,2]]}],
+         "material": "a"},
+        {"vertices": [0,0,1, 1,0,1, 1,1,1], "uvs": [[0,0, 1,0, 1,1]], "faces": [{"v": [0,1,2], "uv": [[0,1,2]]}],
+         "material": "b"}]}]}]})";
+    std::string const memName = "maison_é_🏠_brique_🧱é.png";
+    std::string const fileName = "🪨é.png"; // a file texture keeps its name
+
+    struct Mode {
+        char const* label;
+        char const* options;
+    };
+    for (Mode const mode : {Mode{"collected", "-o collectTextures=true -o embedTextures=false"},
+                            Mode{"embedded", "-o collectTextures=false -o embedTextures=true"}}) {
+        SCOPED_TRACE(mode.label);
+        fs::path const out = dir / mode.label / "sortie_é_🚀";
+        RunResult r = run("export --output '" + out.string() + "' --report '" + (dir / "report.json").string() +
+                          "' -o baseName=maison_é_🏠 -o writeLog=true " + mode.options + " '" + scene.string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        bool const embedded = std::string(mode.label) == "embedded";
+        // The texture held in memory is written (into the temporary folder, the output folder here, when
+        // embedded); the file texture only when textures are collected.
+        std::vector<std::string> files = {"maison_é_🏠_0.fbx", memName};
+        if (!embedded)
+            files.push_back(fileName);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(fileNames(out), files);
+
+        // The FBX file names each texture by its full path.
+        std::string const fbx = slurp(out / "maison_é_🏠_0.fbx");
+        EXPECT_NE(fbx.find((out / memName).string()), std::string::npos);
+        std::string const filePath = embedded ? (dir / "src/🪨é.png").string() : (out / fileName).string();
+        EXPECT_NE(fbx.find(filePath), std::string::npos) << filePath;
+
+        // The statistics name the textures by their file names.
+        json report = json::parse(slurp(dir / "report.json"));
+        std::set<std::string> statNames;
+        for (auto const& record : report["statistics"])
+            if (record["type"] == 2)
+                for (auto const& n : record["record"]["Texture_0"])
+                    statNames.insert(n.get<std::string>());
+        EXPECT_EQ(statNames, (std::set<std::string>{memName, fileName}));
+    }
+
+    // A texture that is no longer where the file says is looked for beside the file, by its UTF-8 name.
+    fs::path const moved = dir / "moved";
+    RunResult r = run("export --output '" + moved.string() + "' -o collectTextures=false '" + scene.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    fs::rename(dir / "src/🪨é.png", moved / "🪨é.png");
+    RunResult imported = run("import --json '" + (moved / "base_name_0.fbx").string() + "'");
+    ASSERT_EQ(imported.exitCode, 0) << imported.output;
+    json geometry = json::parse(imported.output.substr(imported.output.find('{')));
+    EXPECT_TRUE(geometry["warnings"].empty()) << geometry["warnings"];
+    ASSERT_EQ(geometry["meshes"].size(), 2u);
+    for (auto const& mesh : geometry["meshes"])
+        EXPECT_EQ(mesh["textures"].size(), 1u) << mesh;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NonAsciiNames, ::testing::Values("C", "C.UTF-8"),
+                         [](auto const& info) { return std::string(info.param[1] == '\0' ? "C" : "UTF8"); });
 
 } // namespace
