@@ -169,6 +169,46 @@ TEST_F(ExportCommand, ShapesTheEncoderRejectsOrThatFailWithoutFallback) {
     EXPECT_EQ(count(summary, "instance "), 1u) << summary;
 }
 
+// Numbers the host's types cannot hold are errors that name their place, not values silently cut.
+TEST_F(ExportCommand, SceneNumbersOutOfRangeAreErrors) {
+    struct Case {
+        char const* attributes;
+        char const* face;
+        char const* error;
+    };
+    Case const cases[] = {
+        {R"("v": [1, 1e300])", "[0, 1, 2]",
+         "startShapes[0]: attribute 'v': element 1 must be a whole number from "
+         "-2147483648 to 2147483647, not 1e+300"},
+        {R"("v": 5000000000)", "[0, 1, 2]", "attribute 'v' must be a whole number from -2147483648 to 2147483647"},
+        {R"("v": [1, -2147483649])", "[0, 1, 2]", "attribute 'v': element 1 must be a whole number"},
+        {R"("v": [1, 2.5])", "[0, 1, 2]", "attribute 'v': element 1 must be a whole number"},
+        {R"("v": [true, 1])", "[0, 1, 2]", "attribute 'v': element 1 must be true or false as the first one is"},
+        {R"("v": ["a", null])", "[0, 1, 2]", "attribute 'v': element 1 must be a string as the first one is"},
+        {"", "[0, 1, 4294967298]",
+         "startShapes[0].leaves[0].meshes[0].faces[0]: an entry of a face must be a whole number from 0 to "
+         "4294967295, not 4294967298"},
+        {"", "[0, 1, -1]", "an entry of a face must be a whole number from 0 to 4294967295, not -1"},
+    };
+    fs::path scene = dir / "numbers.json";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::ofstream(scene.string()) << R"({"startShapes": [{"attributes": {"height": 3.0)"
+                                      << (*c.attributes != '\0' ? ", " : "") << c.attributes
+                                      << R"(}, "leaves": [{"meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1], "faces": [)"
+                                      << c.face << "]}]}]}]}";
+        RunResult r = run(exportTo("'" + scene.string() + "'"));
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.error), std::string::npos) << r.output;
+    }
+    // The ends of the ranges are fine.
+    std::ofstream(scene.string()) << R"({"startShapes": [{"attributes": {"height": 3.0, "low": -2147483648,
+        "high": [2147483647, -2147483648]}, "leaves": [{"id": 4294967295, "meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1],
+        "faces": [[0, 1, 2]]}]}]}]})";
+    RunResult r = run(exportTo("'" + scene.string() + "'"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST_F(ExportCommand, BadInputsAndMissingEncoders) {
     RunResult fbx = run("export --synthetic 1");
     EXPECT_EQ(fbx.exitCode, 1);
