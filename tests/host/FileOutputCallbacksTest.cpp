@@ -144,8 +144,8 @@ TEST_P(SkipRace, OfWritersClosingAtOnceExactlyOneFileGoesInPlace) {
         for (int i = 0; i < writers; ++i)
             threads.emplace_back([&, i] {
                 ++ready;
-                while (ready.load() < writers) {
-                }
+                while (ready.load() < writers)
+                    std::this_thread::yield();
                 results[i] = callbacks[i]->close(handles[i], nullptr, 0);
             });
         for (auto& t : threads)
