@@ -121,6 +121,10 @@ TEST_P(SkipRace, OfWritersClosingAtOnceExactlyOneFileGoesInPlace) {
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::path root = fs::temp_directory_path() / fs::unique_path("mdr-race-%%%%-%%%%");
+        struct Removal {
+            fs::path const& root;
+            ~Removal() { fs::remove_all(root); }
+        } removal{root}; // also when an assertion ends the round
         std::vector<mdrx::MDRUtils::ObjectPtr<mdr::FileOutputCallbacks>> callbacks;
         std::vector<uint64_t> handles;
         for (int i = 0; i < writers; ++i) {
@@ -164,7 +168,6 @@ TEST_P(SkipRace, OfWritersClosingAtOnceExactlyOneFileGoesInPlace) {
         EXPECT_EQ(slurp(root / "tex/wall.png"), "writer " + std::to_string(winners[0]));
         EXPECT_EQ(entries(root), (std::vector<std::string>{"tex", "tex/wall.png"})); // no temporary file left
         callbacks.clear();
-        fs::remove_all(root);
     }
 }
 
