@@ -22,7 +22,11 @@ uint32_t const NIL = std::numeric_limits<uint32_t>::max();
 // Exact signs, so that "has area" and "is turned left" never depend on rounding. The double
 // determinant decides whenever it lies beyond its rounding bound (Shewchuk's first stage);
 // only near-flat cases go to CGAL's exact predicate.
-int orient(double ax, double ay, double bx, double by, double cx, double cy) {
+__attribute__((noinline)) int exactOrient(double ax, double ay, double bx, double by, double cx, double cy) {
+    return static_cast<int>(CGAL::orientation(Point(ax, ay), Point(bx, by), Point(cx, cy)));
+}
+
+inline int orient(double ax, double ay, double bx, double by, double cx, double cy) {
     double const left = (ax - cx) * (by - cy);
     double const right = (ay - cy) * (bx - cx);
     double const det = left - right;
@@ -31,7 +35,7 @@ int orient(double ax, double ay, double bx, double by, double cx, double cy) {
         return 1;
     if (-det > bound)
         return -1;
-    return static_cast<int>(CGAL::orientation(Point(ax, ay), Point(bx, by), Point(cx, cy)));
+    return exactOrient(ax, ay, bx, by, cx, cy);
 }
 
 } // namespace

@@ -63,7 +63,7 @@ struct Grid {
     }
 };
 
-thread_local Grid grid;
+thread_local Grid tlsGrid;
 
 // Maps each entry of a flat list of `dim`-vectors to the index of the kept entry it merges
 // with, and compacts the list. An entry merges with a kept one no coordinate of which differs
@@ -82,6 +82,7 @@ std::vector<uint32_t> mergeList(std::vector<double>& coords, size_t dim, double 
             return static_cast<int64_t>(-4e18);
         return q < 4e18 ? static_cast<int64_t>(q) : static_cast<int64_t>(4e18);
     };
+    Grid& grid = tlsGrid;
     grid.reset(count);
     // Kept entries are compacted in place: entry r is kept at coords[r * dim ...].
     size_t kept = 0;
