@@ -114,7 +114,7 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
         std::wstring const written =
             common::TextureWriter::writeTexture(texture, callbacks, context.namePreparator, context.textureNamespace,
                                                 o.baseName, o.existingFiles, common::TextureWriter::Format::AUTO);
-        details.fileName = utf8((o.outputPath / boost::filesystem::path(written)).wstring());
+        details.fileName = (o.outputPath / utf8(written)).string();
         details.relativeFileName = utf8(written);
         return details;
     }
@@ -126,8 +126,9 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     }
     if (!context.tempFileCallbacks) {
         mdr::Status status = mdr::STATUS_UNSPECIFIED_ERROR;
-        context.tempFileCallbacks.reset(mdr::FileOutputCallbacks::create(
-            o.tempPath.wstring().c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &status));
+        context.tempFileCallbacks.reset(
+            mdr::FileOutputCallbacks::create(util::StringUtils::toUTF16FromUTF8(o.tempPath.string()).c_str(),
+                                             mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &status));
         if (status != mdr::STATUS_OK) {
             context.tempFileCallbacks.reset();
             mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>(
@@ -139,7 +140,7 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     std::wstring const written = common::TextureWriter::writeTexture(
         texture, context.tempFileCallbacks.get(), context.namePreparator, context.textureNamespace, o.baseName,
         o.existingFiles, common::TextureWriter::Format::AUTO);
-    details.fileName = utf8((o.tempPath / boost::filesystem::path(written)).wstring());
+    details.fileName = (o.tempPath / utf8(written)).string();
     return details;
 }
 
@@ -151,7 +152,7 @@ void recordTextureStatistics(FBXEncoder::Context& context, std::string const& fi
     auto& column = context.statTextureNames[s];
     if (column.size() <= materialIndex)
         column.resize(materialIndex + 1);
-    column[materialIndex] = boost::filesystem::path(fileName).filename().wstring();
+    column[materialIndex] = util::StringUtils::toUTF16FromUTF8(boost::filesystem::path(fileName).filename().string());
     ++textureSlot;
 }
 
