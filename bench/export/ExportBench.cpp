@@ -303,7 +303,7 @@ BudgetRun hostRun(size_t lots, int budget, fs::path const& folder) {
     char const* argv[] = {MDR_HOST_PATH,  "export", "--synthetic",  count.c_str(), "--output",
                           outArg.c_str(), "-o",     option.c_str(), nullptr};
     if (budget < 0)
-        argv[5] = nullptr;
+        argv[6] = nullptr;
     // The host's listing of what it wrote goes nowhere.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
