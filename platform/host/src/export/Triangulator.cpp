@@ -40,23 +40,51 @@ inline int orient(double ax, double ay, double bx, double by, double cx, double 
 
 } // namespace
 
-// A corner in the ear clipper's rings: the projected position, the corner it stands for, the
-// ring links and the links in z-order (NIL when the ring is small and not indexed).
+// A corner in the ear clipper's rings: the projected position, the corner it stands for and the
+// ring links.
 struct Node {
     double x, y;
     uint32_t corner;
     uint32_t prev, next;
-    uint32_t prevZ, nextZ;
-    uint32_t z;
 };
+
+// Rings longer than this are searched through a grid of cells; shorter ones are walked.
+uint32_t const INDEXED_RING = 48;
 
 struct Triangulator::Work {
     std::vector<Node> nodes;
     std::vector<std::pair<std::pair<double, double>, uint32_t>> holes; // leftmost point, its node
-    std::vector<uint32_t> order;
-    std::vector<double> px, py; // projected corners
-    double minX = 0, minY = 0, invSize = 0;
-    bool hashed = false;
+    std::vector<double> px, py;                                        // projected corners
+
+    // A grid of cells over the face. While holes are joined, each cell chains the nodes of the
+    // ring in it and each row chains the nodes whose edge (to the next node) reaches into it;
+    // `label` orders the ring, so that ties are settled in ring order as a walk would.
+    double minX = 0, minY = 0, scaleX = 0, scaleY = 0;
+    uint32_t cols = 1, rows = 1;
+    std::vector<uint32_t> cellHead, cellLink; // per cell, per node
+    struct RowEntry {
+        uint32_t node, next;
+    };
+    std::vector<uint32_t> rowHead;
+    std::vector<RowEntry> rowEntries;
+    std::vector<uint64_t> label;
+    std::vector<uint8_t> live; // in the ring
+    std::vector<uint32_t> seen;
+    uint32_t stamp = 0;
+    struct Candidate {
+        uint64_t rank;
+        uint32_t node;
+        double x;
+    };
+    std::vector<Candidate> candidates;
+    // While ears are cut: each cell's nodes in a run of its own, those still in the ring first.
+    struct Item {
+        double x, y;
+        uint32_t node;
+    };
+    std::vector<Item> items;
+    std::vector<uint32_t> cellStart, cellCount, slot;
+    bool joinIndex = false, earIndex = false;
 
     int orientN(uint32_t a, uint32_t b, uint32_t c) const {
         Node const &p = nodes[a], &q = nodes[b], &r = nodes[c];
@@ -66,7 +94,7 @@ struct Triangulator::Work {
 
     uint32_t add(uint32_t corner, uint32_t last) {
         auto i = static_cast<uint32_t>(nodes.size());
-        nodes.push_back(Node{px[corner], py[corner], corner, i, i, NIL, NIL, 0});
+        nodes.push_back(Node{px[corner], py[corner], corner, i, i});
         if (last != NIL) {
             Node& l = nodes[last];
             nodes[i].next = l.next;
@@ -77,14 +105,19 @@ struct Triangulator::Work {
         return i;
     }
 
+    // Takes node i out of the ring (and out of the grid while ears are cut).
     void remove(uint32_t i) {
         Node& n = nodes[i];
         nodes[n.next].prev = n.prev;
         nodes[n.prev].next = n.next;
-        if (n.prevZ != NIL)
-            nodes[n.prevZ].nextZ = n.nextZ;
-        if (n.nextZ != NIL)
-            nodes[n.nextZ].prevZ = n.prevZ;
+        if (joinIndex)
+            live[i] = 0;
+        if (earIndex) {
+            uint32_t const c = cellOf(n.x, n.y);
+            uint32_t const at = slot[i], last = cellStart[c] + --cellCount[c];
+            items[at] = items[last];
+            slot[items[at].node] = at;
+        }
     }
 
     // Joins hole node b to outer node a by a cut walked both ways; answers b's copy.
@@ -102,6 +135,8 @@ struct Triangulator::Work {
         nodes[a2].prev = b2;
         nodes[bp].next = b2;
         nodes[b2].prev = bp;
+        if (joinIndex)
+            joined(a, an);
         return b2;
     }
 
@@ -110,6 +145,8 @@ struct Triangulator::Work {
         uint32_t n = nodes[i].next;
         if (n != i && same(i, n)) {
             remove(n);
+            if (joinIndex)
+                addEdge(i); // i's edge now runs where n's did
             return i;
         }
         return i;
@@ -130,25 +167,55 @@ struct Triangulator::Work {
                orient(cx, cy, ax, ay, x, y) >= 0;
     }
 
+    // Where the ray from hole node h to the left first meets edge p -> next, if it does, and
+    // the node of that edge to join to.
+    bool hit(uint32_t p, double hx, double hy, double& x, uint32_t& m) const {
+        Node const& a = nodes[p];
+        Node const& b = nodes[a.next];
+        if (!(hy <= a.y && hy >= b.y && b.y != a.y))
+            return false;
+        x = a.x + (hy - a.y) * (b.x - a.x) / (b.y - a.y);
+        m = a.x < b.x ? p : a.next;
+        return x <= hx;
+    }
+
+    // Of the reflex corners inside the triangle that the ray from h and its end m span, the one
+    // that makes the smallest angle with the ray; `better` says whether p replaces m.
+    bool inBridgeTriangle(Node const& n, double hx, double hy, double qx, double mx, double my) const {
+        return hx >= n.x && n.x >= mx && hx != n.x &&
+               inTriangle(hy < my ? hx : qx, hy, mx, my, hy < my ? qx : hx, hy, n.x, n.y);
+    }
+    bool better(uint32_t p, uint32_t m, uint32_t h, double hx, double hy, double& tanMin) const {
+        Node const& n = nodes[p];
+        double tan = std::fabs(hy - n.y) / (hx - n.x);
+        if (locallyInside(p, h) &&
+            (tan < tanMin ||
+             (tan == tanMin && (n.x > nodes[m].x || (n.x == nodes[m].x && sectorContainsSector(m, p)))))) {
+            tanMin = tan;
+            return true;
+        }
+        return false;
+    }
+
     // The outer node that hole node h can be joined to without crossing an edge: the ray
     // from h to the left hits an edge; its left end, or the reflex corner inside the
-    // triangle that ray and end span which makes the smallest angle with the ray.
-    uint32_t bridge(uint32_t h, uint32_t outer) const {
+    // triangle that ray and end span which makes the smallest angle with the ray. The ring is
+    // walked from `outer`; the first edge and the first corner in that walk win ties.
+    uint32_t bridge(uint32_t h, uint32_t outer) {
+        if (joinIndex)
+            return bridgeIndexed(h, outer);
         double hx = nodes[h].x, hy = nodes[h].y, qx = -std::numeric_limits<double>::infinity();
         uint32_t m = NIL, p = outer;
         do {
-            Node const& a = nodes[p];
-            Node const& b = nodes[a.next];
-            if (hy <= a.y && hy >= b.y && b.y != a.y) {
-                double x = a.x + (hy - a.y) * (b.x - a.x) / (b.y - a.y);
-                if (x <= hx && x > qx) {
-                    qx = x;
-                    m = a.x < b.x ? p : a.next;
-                    if (x == hx)
-                        return m; // the hole touches that edge
-                }
+            double x;
+            uint32_t end;
+            if (hit(p, hx, hy, x, end) && x > qx) {
+                qx = x;
+                m = end;
+                if (x == hx)
+                    return m; // the hole touches that edge
             }
-            p = a.next;
+            p = nodes[p].next;
         } while (p != outer);
         if (m == NIL)
             return NIL;
@@ -157,48 +224,172 @@ struct Triangulator::Work {
         double tanMin = std::numeric_limits<double>::infinity();
         p = m;
         do {
-            Node const& n = nodes[p];
-            if (hx >= n.x && n.x >= mx && hx != n.x &&
-                inTriangle(hy < my ? hx : qx, hy, mx, my, hy < my ? qx : hx, hy, n.x, n.y)) {
-                double tan = std::fabs(hy - n.y) / (hx - n.x);
-                if (locallyInside(p, h) &&
-                    (tan < tanMin ||
-                     (tan == tanMin && (n.x > nodes[m].x || (n.x == nodes[m].x && sectorContainsSector(m, p)))))) {
-                    m = p;
-                    tanMin = tan;
-                }
-            }
-            p = n.next;
+            if (inBridgeTriangle(nodes[p], hx, hy, qx, mx, my) && better(p, m, h, hx, hy, tanMin))
+                m = p;
+            p = nodes[p].next;
         } while (p != stop);
         return m;
     }
 
-    uint32_t zOrder(double x, double y) const {
-        auto spread = [](uint32_t v) {
-            v = (v | (v << 8)) & 0x00FF00FF;
-            v = (v | (v << 4)) & 0x0F0F0F0F;
-            v = (v | (v << 2)) & 0x33333333;
-            v = (v | (v << 1)) & 0x55555555;
-            return v;
-        };
-        auto qx = static_cast<uint32_t>(std::min(32767.0, std::max(0.0, (x - minX) * invSize)));
-        auto qy = static_cast<uint32_t>(std::min(32767.0, std::max(0.0, (y - minY) * invSize)));
-        return spread(qx) | (spread(qy) << 1);
+    // The same answer as the walk, from the grid: the edges that reach the ray's row and the
+    // corners in the triangle's cells, taken in ring order.
+    uint32_t bridgeIndexed(uint32_t h, uint32_t outer) {
+        double const hx = nodes[h].x, hy = nodes[h].y;
+        double qx = -std::numeric_limits<double>::infinity();
+        uint32_t m = NIL;
+        uint64_t bestRank = 0;
+        ++stamp;
+        for (uint32_t e = rowHead[rowOf(hy)]; e != NIL; e = rowEntries[e].next) {
+            uint32_t const p = rowEntries[e].node;
+            if (!live[p] || seen[p] == stamp)
+                continue;
+            seen[p] = stamp;
+            double x;
+            uint32_t end;
+            if (!hit(p, hx, hy, x, end))
+                continue;
+            uint64_t const rank = label[p] - label[outer];
+            if (x > qx || (x == qx && rank < bestRank)) {
+                qx = x;
+                m = end;
+                bestRank = rank;
+            }
+        }
+        if (m == NIL || qx == hx)
+            return m;
+        double const mx = nodes[m].x, my = nodes[m].y;
+        candidates.clear();
+        uint32_t const c0 = colOf(mx), c1 = colOf(hx), r0 = rowOf(std::min(hy, my)), r1 = rowOf(std::max(hy, my));
+        for (uint32_t r = r0; r <= r1; ++r)
+            for (uint32_t c = c0; c <= c1; ++c)
+                for (uint32_t p = cellHead[r * cols + c]; p != NIL; p = cellLink[p])
+                    if (live[p] && inBridgeTriangle(nodes[p], hx, hy, qx, mx, my))
+                        candidates.push_back(Candidate{label[p] - label[m], p, 0.0});
+        std::sort(candidates.begin(), candidates.end(),
+                  [](Candidate const& a, Candidate const& b) { return a.rank < b.rank; });
+        double tanMin = std::numeric_limits<double>::infinity();
+        for (Candidate const& c : candidates)
+            if (better(c.node, m, h, hx, hy, tanMin))
+                m = c.node;
+        return m;
     }
 
-    void index(uint32_t start) {
-        order.clear();
+    uint32_t colOf(double x) const {
+        double const c = (x - minX) * scaleX;
+        return c < cols ? (c > 0 ? static_cast<uint32_t>(c) : 0) : cols - 1;
+    }
+    uint32_t rowOf(double y) const {
+        double const r = (y - minY) * scaleY;
+        return r < rows ? (r > 0 ? static_cast<uint32_t>(r) : 0) : rows - 1;
+    }
+    uint32_t cellOf(double x, double y) const { return rowOf(y) * cols + colOf(x); }
+
+    // A grid of about one cell per `per` nodes over the box.
+    void layGrid(double x0, double y0, double x1, double y1, size_t count, double per) {
+        double const w = x1 - x0, h = y1 - y0;
+        double const cells = std::max(1.0, static_cast<double>(count) / per);
+        double const c = std::max(1.0, std::min(cells, std::round(std::sqrt(cells * w / h))));
+        cols = static_cast<uint32_t>(c);
+        rows = static_cast<uint32_t>(std::max(1.0, std::round(cells / c)));
+        minX = x0;
+        minY = y0;
+        scaleX = cols / w;
+        scaleY = rows / h;
+    }
+
+    // Starts the search structures of a face with the outline's ring from `outer`.
+    void startIndex(uint32_t outer, size_t capacity) {
+        cellHead.assign(static_cast<size_t>(cols) * rows, NIL);
+        rowHead.assign(rows, NIL);
+        rowEntries.clear();
+        cellLink.assign(capacity, NIL);
+        label.assign(capacity, 0);
+        live.assign(capacity, 0);
+        seen.assign(capacity, 0);
+        stamp = 0;
+        uint64_t const step = std::numeric_limits<uint64_t>::max() / capacity;
+        uint64_t l = 0;
+        uint32_t p = outer;
+        do {
+            label[p] = l;
+            l += step;
+            enter(p);
+            p = nodes[p].next;
+        } while (p != outer);
+    }
+
+    void enter(uint32_t p) {
+        live[p] = 1;
+        uint32_t const c = cellOf(nodes[p].x, nodes[p].y);
+        cellLink[p] = cellHead[c];
+        cellHead[c] = p;
+        addEdge(p);
+    }
+
+    void addEdge(uint32_t p) {
+        double const y0 = nodes[p].y, y1 = nodes[nodes[p].next].y;
+        uint32_t const r0 = rowOf(std::min(y0, y1)), r1 = rowOf(std::max(y0, y1));
+        for (uint32_t r = r0; r <= r1; ++r) {
+            rowEntries.push_back(RowEntry{p, rowHead[r]});
+            rowHead[r] = static_cast<uint32_t>(rowEntries.size() - 1);
+        }
+    }
+
+    // After split(a, ...): the nodes between a and an are new in the ring; they get labels
+    // between a's and an's (the whole ring is labelled anew when there is no room) and their
+    // edges, and a's edge changed.
+    void joined(uint32_t a, uint32_t an) {
+        uint64_t count = 0;
+        for (uint32_t p = nodes[a].next; p != an; p = nodes[p].next)
+            ++count;
+        uint64_t const gap = label[an] - label[a];
+        if (gap > count) {
+            uint64_t const step = gap / (count + 1);
+            uint64_t l = label[a];
+            for (uint32_t p = nodes[a].next; p != an; p = nodes[p].next)
+                label[p] = l += step;
+        } else {
+            uint64_t ring = 0;
+            uint32_t p = a;
+            do {
+                ++ring;
+                p = nodes[p].next;
+            } while (p != a);
+            uint64_t const step = std::numeric_limits<uint64_t>::max() / ring;
+            uint64_t l = 0;
+            do {
+                label[p] = l;
+                l += step;
+                p = nodes[p].next;
+            } while (p != a);
+        }
+        for (uint32_t p = nodes[a].next; p != an; p = nodes[p].next)
+            enter(p);
+        addEdge(a);
+    }
+
+    // The ring's nodes by cell, for the ear search.
+    void indexRing(uint32_t start) {
+        size_t const cells = static_cast<size_t>(cols) * rows;
+        cellStart.assign(cells + 1, 0);
+        cellCount.assign(cells, 0);
+        slot.assign(nodes.size(), NIL);
         uint32_t p = start;
         do {
-            nodes[p].z = zOrder(nodes[p].x, nodes[p].y);
-            order.push_back(p);
+            ++cellCount[cellOf(nodes[p].x, nodes[p].y)];
             p = nodes[p].next;
         } while (p != start);
-        std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return nodes[a].z < nodes[b].z; });
-        for (size_t i = 0; i < order.size(); ++i) {
-            nodes[order[i]].prevZ = i > 0 ? order[i - 1] : NIL;
-            nodes[order[i]].nextZ = i + 1 < order.size() ? order[i + 1] : NIL;
-        }
+        for (size_t c = 0; c < cells; ++c)
+            cellStart[c + 1] = cellStart[c] + cellCount[c];
+        items.resize(cellStart[cells]);
+        std::fill(cellCount.begin(), cellCount.end(), 0);
+        do {
+            uint32_t const c = cellOf(nodes[p].x, nodes[p].y);
+            uint32_t const at = cellStart[c] + cellCount[c]++;
+            items[at] = Item{nodes[p].x, nodes[p].y, p};
+            slot[p] = at;
+            p = nodes[p].next;
+        } while (p != start);
     }
 
     // Whether node p keeps (a, b, c) from being cut off: a reflex or flat corner inside the
@@ -217,20 +408,23 @@ struct Triangulator::Work {
         Node const &A = nodes[a], &B = nodes[b], &C = nodes[c];
         double x0 = std::min({A.x, B.x, C.x}), y0 = std::min({A.y, B.y, C.y});
         double x1 = std::max({A.x, B.x, C.x}), y1 = std::max({A.y, B.y, C.y});
-        auto inBox = [&](Node const& n) { return n.x >= x0 && n.x <= x1 && n.y >= y0 && n.y <= y1; };
-        if (!hashed) {
+        auto inBox = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+        if (!earIndex) {
             for (uint32_t p = C.next; p != a; p = nodes[p].next)
-                if (inBox(nodes[p]) && blocks(p, a, b, c))
+                if (inBox(nodes[p].x, nodes[p].y) && blocks(p, a, b, c))
                     return false;
             return true;
         }
-        uint32_t minZ = zOrder(x0, y0), maxZ = zOrder(x1, y1);
-        for (uint32_t p = B.prevZ; p != NIL && nodes[p].z >= minZ; p = nodes[p].prevZ)
-            if (inBox(nodes[p]) && blocks(p, a, b, c))
-                return false;
-        for (uint32_t n = B.nextZ; n != NIL && nodes[n].z <= maxZ; n = nodes[n].nextZ)
-            if (inBox(nodes[n]) && blocks(n, a, b, c))
-                return false;
+        uint32_t const c0 = colOf(x0), c1 = colOf(x1), r1 = rowOf(y1);
+        for (uint32_t r = rowOf(y0); r <= r1; ++r) {
+            for (uint32_t k = r * cols + c0, kEnd = r * cols + c1; k <= kEnd; ++k) {
+                for (uint32_t i = cellStart[k], e = i + cellCount[k]; i < e; ++i) {
+                    Item const& it = items[i];
+                    if (inBox(it.x, it.y) && blocks(it.node, a, b, c))
+                        return false;
+                }
+            }
+        }
         return true;
     }
 };
@@ -327,6 +521,7 @@ bool Triangulator::triangulate(double const* xyz, uint32_t const* loopStarts, si
 
 bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loops) {
     Work& w = *mWork;
+    w.joinIndex = w.earIndex = false;
     uint32_t const s0 = loopStarts[0], e0 = loopStarts[1];
     // A plain triangle needs no rings.
     bool holes = false;
@@ -381,6 +576,13 @@ bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loo
         w.holes.push_back({{w.nodes[left].x, w.nodes[left].y}, left});
     }
     std::sort(w.holes.begin(), w.holes.end());
+    size_t const total = w.nodes.size() + 2 * w.holes.size();
+    if (total > INDEXED_RING) {
+        w.layGrid(minX, minY, maxX, maxY, total, 2.0);
+        w.joinIndex = !w.holes.empty();
+        if (w.joinIndex)
+            w.startIndex(outer, total);
+    }
     for (auto const& h : w.holes) {
         uint32_t b = w.bridge(h.second, outer);
         if (b == NIL)
@@ -398,13 +600,10 @@ bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loo
         if (p == outer)
             break;
     }
-    w.hashed = ring > 80;
-    if (w.hashed) {
-        w.minX = minX;
-        w.minY = minY;
-        w.invSize = size > 0 ? 32767.0 / size : 0.0;
-        w.index(outer);
-    }
+    w.joinIndex = false;
+    w.earIndex = ring > INDEXED_RING;
+    if (w.earIndex)
+        w.indexRing(outer);
     mTriangles.reserve(3 * (ring - 2));
     uint32_t ear = outer, stop = outer;
     while (w.nodes[ear].prev != w.nodes[ear].next) {

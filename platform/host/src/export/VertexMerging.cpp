@@ -8,69 +8,76 @@ namespace mdrx {
 namespace prep {
 namespace {
 
-struct Cell {
-    int64_t k[3];
-    bool operator==(Cell const& o) const { return k[0] == o.k[0] && k[1] == o.k[1] && k[2] == o.k[2]; }
-};
-
-uint64_t hashOf(Cell const& c) {
-    uint64_t h = static_cast<uint64_t>(c.k[0]) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(c.k[1]) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    h ^= static_cast<uint64_t>(c.k[2]) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return h ^ (h >> 29);
-}
-
 uint32_t const EMPTY = 0xFFFFFFFFu;
 
-// Kept entries bucketed in cells as large as the tolerance, in one open-addressing table of
-// cells whose entries are chained in the order they were kept. Its arrays are reused.
-struct Grid {
-    std::vector<Cell> cells;
-    std::vector<uint32_t> head, tail; // per table slot
-    std::vector<uint32_t> next;       // per kept entry
+// Rounds towards minus infinity, also for negative cell numbers.
+int64_t blockOf(int64_t cell, unsigned shift) {
+    return cell >= 0 ? cell >> shift : ~((~cell) >> shift);
+}
+
+// Kept entries bucketed in blocks of 2^shift by 2^shift cells, each cell as large as the
+// tolerance, in one open-addressing table of blocks that chains its entries. Its arrays are reused.
+template <size_t D> struct Blocks {
+    struct Slot {
+        int64_t k[D];
+        uint32_t head;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint32_t> next; // per kept entry
     size_t mask = 0;
 
     void reset(size_t entries) {
         size_t size = 16;
         while (size < 2 * entries)
             size <<= 1;
-        cells.resize(size);
-        head.assign(size, EMPTY);
-        tail.resize(size);
+        slots.resize(size);
+        for (Slot& s : slots)
+            s.head = EMPTY;
         next.clear();
         mask = size - 1;
     }
 
-    size_t slot(Cell const& c) const {
-        size_t i = static_cast<size_t>(hashOf(c)) & mask;
-        while (head[i] != EMPTY && !(cells[i] == c))
+    static uint64_t hashOf(int64_t const* k) {
+        uint64_t h = static_cast<uint64_t>(k[0]) * 0x9E3779B97F4A7C15ull;
+        for (size_t d = 1; d < D; ++d)
+            h = (h ^ (h >> 29)) + static_cast<uint64_t>(k[d]) * 0xC2B2AE3D27D4EB4Full;
+        return h ^ (h >> 32);
+    }
+
+    size_t slot(int64_t const* k) const {
+        size_t i = static_cast<size_t>(hashOf(k)) & mask;
+        while (slots[i].head != EMPTY && !std::equal(k, k + D, slots[i].k))
             i = (i + 1) & mask;
         return i;
     }
 
-    uint32_t first(Cell const& c) const { return head[slot(c)]; }
+    uint32_t first(int64_t const* k) const { return slots[slot(k)].head; }
 
-    void add(Cell const& c, uint32_t entry) {
-        size_t i = slot(c);
-        next.push_back(EMPTY);
-        if (head[i] == EMPTY) {
-            cells[i] = c;
-            head[i] = entry;
-        } else {
-            next[tail[i]] = entry;
-        }
-        tail[i] = entry;
+    void add(int64_t const* k, uint32_t entry) {
+        Slot& s = slots[slot(k)];
+        std::copy(k, k + D, s.k);
+        next.push_back(s.head);
+        s.head = entry;
     }
 };
 
-thread_local Grid tlsGrid;
+template <size_t D> Blocks<D>& blocks();
+template <> Blocks<2>& blocks<2>() {
+    thread_local Blocks<2> b;
+    return b;
+}
+template <> Blocks<3>& blocks<3>() {
+    thread_local Blocks<3> b;
+    return b;
+}
 
-// Maps each entry of a flat list of `dim`-vectors to the index of the kept entry it merges
-// with, and compacts the list. An entry merges with a kept one no coordinate of which differs
-// by more than the tolerance; among several, the one in the first neighbouring cell (cells in
-// x, then y, then z order from the lower side), and in that cell the one kept first.
-std::vector<uint32_t> mergeList(std::vector<double>& coords, size_t dim, double tolerance) {
-    size_t const count = coords.size() / dim;
+// Maps each entry of a flat list of D-vectors to the index of the kept entry it merges with,
+// and compacts the list. An entry merges with a kept one no coordinate of which differs by more
+// than the tolerance, looked for in the cells (as large as the tolerance) next to its own;
+// among several, the one in the first cell in x, then y, then z order from the lower side, and
+// in that cell the one kept first. Which blocks the cells are bucketed in only changes the time.
+template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords, double tolerance) {
+    size_t const count = coords.size() / D;
     std::vector<uint32_t> remap(count);
     if (count == 0)
         return remap;
@@ -82,48 +89,140 @@ std::vector<uint32_t> mergeList(std::vector<double>& coords, size_t dim, double 
             return static_cast<int64_t>(-4e18);
         return q < 4e18 ? static_cast<int64_t>(q) : static_cast<int64_t>(4e18);
     };
-    Grid& grid = tlsGrid;
-    grid.reset(count);
-    // Kept entries are compacted in place: entry r is kept at coords[r * dim ...].
+
+    // Blocks about an eighth of the entries' mean spacing across (at most 64 cells), so that the
+    // cells next to an entry mostly lie in its own block. Where entries crowd in some blocks
+    // after all, the blocks shrink to single cells.
+    double lo[D], hi[D];
+    for (size_t d = 0; d < D; ++d)
+        lo[d] = hi[d] = coords[d];
+    for (size_t i = 1; i < count; ++i)
+        for (size_t d = 0; d < D; ++d) {
+            lo[d] = std::min(lo[d], coords[i * D + d]);
+            hi[d] = std::max(hi[d], coords[i * D + d]);
+        }
+    double volume = 1.0;
+    int spread = 0;
+    for (size_t d = 0; d < D; ++d)
+        if (hi[d] - lo[d] > cell) {
+            volume *= (hi[d] - lo[d]) / cell;
+            ++spread;
+        }
+    unsigned shift = 0;
+    if (spread > 0) {
+        double const spacing = std::pow(volume / static_cast<double>(count), 1.0 / spread);
+        while (shift < 6 && std::ldexp(8.0, static_cast<int>(shift) + 1) <= spacing)
+            ++shift;
+    }
+
+    Blocks<D>& table = blocks<D>();
+    table.reset(count);
+    auto keep = [&](uint32_t r) {
+        int64_t k[D];
+        for (size_t d = 0; d < D; ++d)
+            k[d] = blockOf(cellOf(coords[r * D + d]), shift);
+        table.add(k, r);
+    };
+    size_t steps = 0;
+    // Kept entries are compacted in place: entry r is kept at coords[r * D ...].
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        double p[3] = {0.0, 0.0, 0.0};
-        for (size_t d = 0; d < dim; ++d)
-            p[d] = coords[i * dim + d];
-        Cell own{{0, 0, 0}}, lo{{0, 0, 0}}, hi{{0, 0, 0}};
-        for (size_t d = 0; d < dim; ++d) {
-            own.k[d] = cellOf(p[d]);
+        if (shift > 0 && steps > 8 * i + 512) {
+            shift = 0;
+            table.reset(count);
+            for (uint32_t r = 0; r < kept; ++r)
+                keep(r);
+        }
+        double p[D];
+        int64_t first[D], last[D], b0[D], b1[D];
+        for (size_t d = 0; d < D; ++d) {
+            p[d] = coords[i * D + d];
+            int64_t const own = cellOf(p[d]);
             // Only cells that can hold a coordinate within the tolerance are looked at.
-            lo.k[d] = std::max(own.k[d] - 1, cellOf(p[d] - tolerance));
-            hi.k[d] = std::min(own.k[d] + 1, cellOf(p[d] + tolerance));
+            first[d] = std::max(own - 1, cellOf(p[d] - tolerance));
+            last[d] = std::min(own + 1, cellOf(p[d] + tolerance));
+            b0[d] = blockOf(first[d], shift);
+            b1[d] = blockOf(last[d], shift);
         }
         uint32_t found = EMPTY;
-        Cell c{{0, 0, 0}};
-        for (c.k[0] = lo.k[0]; c.k[0] <= hi.k[0] && found == EMPTY; ++c.k[0]) {
-            for (c.k[1] = lo.k[1]; c.k[1] <= hi.k[1] && found == EMPTY; ++c.k[1]) {
-                for (c.k[2] = lo.k[2]; c.k[2] <= hi.k[2] && found == EMPTY; ++c.k[2]) {
-                    for (uint32_t r = grid.first(c); r != EMPTY; r = grid.next[r]) {
-                        bool close = true;
-                        for (size_t d = 0; d < dim && close; ++d)
-                            close = std::fabs(coords[r * dim + d] - p[d]) <= tolerance;
-                        if (close) {
-                            found = r;
-                            break;
-                        }
+        int64_t b[D];
+        if (shift == 0) {
+            // Blocks are cells: the first cell in order that holds a close entry has the answer.
+            auto look = [&]() {
+                for (uint32_t r = table.first(b); r != EMPTY; r = table.next[r]) {
+                    ++steps;
+                    bool close = true;
+                    for (size_t d = 0; d < D && close; ++d)
+                        close = std::fabs(coords[r * D + d] - p[d]) <= tolerance;
+                    if (close && r < found)
+                        found = r;
+                }
+                return found != EMPTY;
+            };
+            bool done = false;
+            for (b[0] = b0[0]; b[0] <= b1[0] && !done; ++b[0]) {
+                for (b[1] = b0[1]; b[1] <= b1[1] && !done; ++b[1]) {
+                    if constexpr (D == 3) {
+                        for (b[2] = b0[2]; b[2] <= b1[2] && !done; ++b[2])
+                            done = look();
+                    } else {
+                        done = look();
+                    }
+                }
+            }
+        } else {
+            int64_t foundCell[D];
+            auto look = [&]() {
+                for (uint32_t r = table.first(b); r != EMPTY; r = table.next[r]) {
+                    ++steps;
+                    bool close = true;
+                    for (size_t d = 0; d < D && close; ++d)
+                        close = std::fabs(coords[r * D + d] - p[d]) <= tolerance;
+                    if (!close)
+                        continue;
+                    int64_t c[D];
+                    bool near = true;
+                    for (size_t d = 0; d < D && near; ++d) {
+                        c[d] = cellOf(coords[r * D + d]);
+                        near = c[d] >= first[d] && c[d] <= last[d];
+                    }
+                    if (!near)
+                        continue;
+                    bool lower = found == EMPTY;
+                    if (!lower) {
+                        size_t d = 0;
+                        while (d < D && c[d] == foundCell[d])
+                            ++d;
+                        lower = d < D ? c[d] < foundCell[d] : r < found;
+                    }
+                    if (lower) {
+                        found = r;
+                        std::copy(c, c + D, foundCell);
+                    }
+                }
+            };
+            // Blocks further along x hold only cells further along x.
+            for (b[0] = b0[0]; b[0] <= b1[0] && found == EMPTY; ++b[0]) {
+                for (b[1] = b0[1]; b[1] <= b1[1]; ++b[1]) {
+                    if constexpr (D == 3) {
+                        for (b[2] = b0[2]; b[2] <= b1[2]; ++b[2])
+                            look();
+                    } else {
+                        look();
                     }
                 }
             }
         }
         if (found == EMPTY) {
             found = static_cast<uint32_t>(kept);
-            for (size_t d = 0; d < dim; ++d)
-                coords[kept * dim + d] = p[d];
+            for (size_t d = 0; d < D; ++d)
+                coords[kept * D + d] = p[d];
             ++kept;
-            grid.add(own, found);
+            keep(found);
         }
         remap[i] = found;
     }
-    coords.resize(kept * dim);
+    coords.resize(kept * D);
     return remap;
 }
 
@@ -159,7 +258,7 @@ void remapAll(std::vector<uint32_t>& indices, std::vector<uint32_t> const& remap
 } // namespace
 
 void mergeVertices(WorkMesh& mesh, double tolerance) {
-    std::vector<uint32_t> const remap = mergeList(mesh.vtx, 3, tolerance);
+    std::vector<uint32_t> const remap = mergeList<3>(mesh.vtx, tolerance);
     remapAll(mesh.cv, remap);
     // Corners, loops and faces are compacted in place; a face whose outline is left with fewer
     // than three corners goes with its holes, and so does such a hole.
@@ -202,12 +301,12 @@ void mergeVertices(WorkMesh& mesh, double tolerance) {
 }
 
 void mergeNormals(WorkMesh& mesh, double tolerance) {
-    remapAll(mesh.cn, mergeList(mesh.nrm, 3, tolerance));
+    remapAll(mesh.cn, mergeList<3>(mesh.nrm, tolerance));
 }
 
 void mergeUVs(WorkMesh& mesh, double tolerance) {
     for (size_t s = 0; s < mesh.uv.size(); ++s)
-        remapAll(mesh.cuv[s], mergeList(mesh.uv[s], 2, tolerance));
+        remapAll(mesh.cuv[s], mergeList<2>(mesh.uv[s], tolerance));
 }
 
 } // namespace prep
