@@ -85,6 +85,10 @@ struct Triangulator::Work {
     std::vector<Item> items;
     std::vector<uint32_t> cellStart, cellCount, slot;
     bool joinIndex = false, earIndex = false;
+    // While ears are cut: how each node turns (orientN of its neighbours and itself), kept
+    // until a neighbour changes; UNKNOWN when not yet worked out.
+    static constexpr int8_t UNKNOWN = 2;
+    std::vector<int8_t> turns;
 
     int orientN(uint32_t a, uint32_t b, uint32_t c) const {
         Node const &p = nodes[a], &q = nodes[b], &r = nodes[c];
@@ -112,6 +116,8 @@ struct Triangulator::Work {
         nodes[n.prev].next = n.next;
         if (joinIndex)
             live[i] = 0;
+        if (!turns.empty())
+            turns[n.prev] = turns[n.next] = UNKNOWN;
         if (earIndex) {
             uint32_t const c = cellOf(n.x, n.y);
             uint32_t const at = slot[i], last = cellStart[c] + --cellCount[c];
@@ -394,16 +400,23 @@ struct Triangulator::Work {
 
     // Whether node p keeps (a, b, c) from being cut off: a reflex or flat corner inside the
     // triangle or on its sides. One lying on a corner of it is the other side of a cut.
-    bool blocks(uint32_t p, uint32_t a, uint32_t b, uint32_t c) const {
-        if (p == a || p == b || p == c || same(p, a) || same(p, b) || same(p, c))
-            return false;
-        Node const &A = nodes[a], &B = nodes[b], &C = nodes[c], &P = nodes[p];
-        return inTriangle(A.x, A.y, B.x, B.y, C.x, C.y, P.x, P.y) && orientN(P.prev, p, P.next) <= 0;
+    int turn(uint32_t i) {
+        int8_t& t = turns[i];
+        if (t == UNKNOWN)
+            t = static_cast<int8_t>(orientN(nodes[i].prev, i, nodes[i].next));
+        return t;
     }
 
-    bool isEar(uint32_t b) const {
+    bool blocks(uint32_t p, uint32_t a, uint32_t b, uint32_t c) {
+        if (p == a || p == b || p == c || turn(p) > 0 || same(p, a) || same(p, b) || same(p, c))
+            return false;
+        Node const &A = nodes[a], &B = nodes[b], &C = nodes[c], &P = nodes[p];
+        return inTriangle(A.x, A.y, B.x, B.y, C.x, C.y, P.x, P.y);
+    }
+
+    bool isEar(uint32_t b) {
         uint32_t a = nodes[b].prev, c = nodes[b].next;
-        if (orientN(a, b, c) <= 0)
+        if (turn(b) <= 0)
             return false;
         Node const &A = nodes[a], &B = nodes[b], &C = nodes[c];
         double x0 = std::min({A.x, B.x, C.x}), y0 = std::min({A.y, B.y, C.y});
@@ -522,6 +535,7 @@ bool Triangulator::triangulate(double const* xyz, uint32_t const* loopStarts, si
 bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loops) {
     Work& w = *mWork;
     w.joinIndex = w.earIndex = false;
+    w.turns.clear();
     uint32_t const s0 = loopStarts[0], e0 = loopStarts[1];
     // A plain triangle needs no rings.
     bool holes = false;
@@ -601,6 +615,7 @@ bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loo
             break;
     }
     w.joinIndex = false;
+    w.turns.assign(w.nodes.size(), Work::UNKNOWN);
     w.earIndex = ring > INDEXED_RING;
     if (w.earIndex)
         w.indexRing(outer);
