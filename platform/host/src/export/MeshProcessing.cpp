@@ -127,8 +127,21 @@ bool FaceCutter::cut(WorkMesh const& from, uint32_t f, WorkMesh& to) {
 namespace {
 
 // Rebuilds the faces of `mesh`, handing each to `each(from, f)`, which appends to `mesh`:
-// `from` holds the old faces only, the coordinates stay in `mesh`.
-template <typename F> void rebuild(WorkMesh& mesh, F each) {
+// `from` holds the old faces only, the coordinates stay in `mesh`. Room is made for the faces
+// that `cut(f)` says are cut into triangles.
+template <typename C, typename F> void rebuild(WorkMesh& mesh, C cut, F each) {
+    size_t corners = 0, faces = 0;
+    for (uint32_t f = 0; f < mesh.faceCount(); ++f) {
+        uint32_t const first = mesh.faceStart[f], end = mesh.faceStart[f + 1];
+        uint32_t const n = mesh.loopStart[end] - mesh.loopStart[first];
+        if (cut(f) && n + 2 * (end - first) > 4) {
+            corners += 3 * (n + 2 * (end - first) - 4);
+            faces += n + 2 * (end - first) - 4;
+        } else {
+            corners += n;
+            faces += end - first;
+        }
+    }
     WorkMesh from;
     from.cv.swap(mesh.cv);
     from.cn.swap(mesh.cn);
@@ -137,12 +150,12 @@ template <typename F> void rebuild(WorkMesh& mesh, F each) {
     from.faceStart.swap(mesh.faceStart);
     mesh.cuv.resize(from.cuv.size());
     mesh.clearFaces();
-    mesh.cv.reserve(from.cv.size());
-    mesh.cn.reserve(from.cv.size());
+    mesh.cv.reserve(corners);
+    mesh.cn.reserve(corners);
     for (auto& u : mesh.cuv)
-        u.reserve(from.cv.size());
-    mesh.loopStart.reserve(from.loopStart.size());
-    mesh.faceStart.reserve(from.faceStart.size());
+        u.reserve(corners);
+    mesh.loopStart.reserve(faces + 1);
+    mesh.faceStart.reserve(faces + 1);
     for (uint32_t f = 0; f < from.faceCount(); ++f)
         each(from, f);
 }
@@ -151,10 +164,12 @@ template <typename F> void rebuild(WorkMesh& mesh, F each) {
 
 void triangulateAll(WorkMesh& mesh, FaceCutter& cutter) {
     size_t dropped = 0;
-    rebuild(mesh, [&](WorkMesh const& from, uint32_t f) {
-        if (!cutter.cut(from, f, mesh))
-            ++dropped;
-    });
+    rebuild(
+        mesh, [](uint32_t) { return true; },
+        [&](WorkMesh const& from, uint32_t f) {
+            if (!cutter.cut(from, f, mesh))
+                ++dropped;
+        });
     logDropped(mesh, dropped);
 }
 
@@ -165,7 +180,10 @@ void processHoles(WorkMesh& mesh, HoleProcessor::Action action, FaceCutter& cutt
     if (!any || action == HoleProcessor::PASS)
         return;
     size_t dropped = 0;
-    rebuild(mesh, [&](WorkMesh const& from, uint32_t f) {
+    auto cut = [&mesh, action](uint32_t f) {
+        return action == HoleProcessor::TRIANGULATE_FACES_WITH_HOLES && mesh.faceStart[f + 1] - mesh.faceStart[f] > 1;
+    };
+    rebuild(mesh, cut, [&](WorkMesh const& from, uint32_t f) {
         WorkMesh& to = mesh;
         uint32_t const first = from.faceStart[f], end = from.faceStart[f + 1];
         if (end - first == 1) {

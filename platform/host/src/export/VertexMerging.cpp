@@ -117,10 +117,10 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
 
     Blocks<D>& table = blocks<D>();
     table.reset(count);
-    auto keep = [&](uint32_t r) {
+    auto keep = [&](uint32_t r, int64_t const* cells) {
         int64_t k[D];
         for (size_t d = 0; d < D; ++d)
-            k[d] = blockOf(cellOf(coords[r * D + d]), shift);
+            k[d] = blockOf(cells != nullptr ? cells[d] : cellOf(coords[r * D + d]), shift);
         table.add(k, r);
     };
     size_t steps = 0;
@@ -131,16 +131,27 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
             shift = 0;
             table.reset(count);
             for (uint32_t r = 0; r < kept; ++r)
-                keep(r);
+                keep(r, nullptr);
         }
         double p[D];
-        int64_t first[D], last[D], b0[D], b1[D];
+        int64_t own[D], first[D], last[D], b0[D], b1[D];
         for (size_t d = 0; d < D; ++d) {
             p[d] = coords[i * D + d];
-            int64_t const own = cellOf(p[d]);
-            // Only cells that can hold a coordinate within the tolerance are looked at.
-            first[d] = std::max(own - 1, cellOf(p[d] - tolerance));
-            last[d] = std::min(own + 1, cellOf(p[d] + tolerance));
+            // Only cells that can hold a coordinate within the tolerance are looked at: the
+            // neighbours on both sides, unless the entry lies so near a border of its cell that
+            // only the quotients themselves can tell.
+            double const q = p[d] / cell;
+            double const whole = std::floor(q);
+            double const slack = std::fabs(q) * 8.9e-16;
+            if (tolerance == cell && q - whole > slack && whole + 1.0 - q > slack && std::fabs(q) < 1e15) {
+                own[d] = static_cast<int64_t>(whole);
+                first[d] = own[d] - 1;
+                last[d] = own[d] + 1;
+            } else {
+                own[d] = cellOf(p[d]);
+                first[d] = std::max(own[d] - 1, cellOf(p[d] - tolerance));
+                last[d] = std::min(own[d] + 1, cellOf(p[d] + tolerance));
+            }
             b0[d] = blockOf(first[d], shift);
             b1[d] = blockOf(last[d], shift);
         }
@@ -218,7 +229,7 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
             for (size_t d = 0; d < D; ++d)
                 coords[kept * D + d] = p[d];
             ++kept;
-            keep(found);
+            keep(found, own);
         }
         remap[i] = found;
     }
@@ -229,6 +240,18 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
 // Removes corners equal to the one before them (cyclically) from loop [s, e) of the corner
 // arrays, writing what is left from `to` on; answers the new end.
 uint32_t dropRepeatedCorners(WorkMesh& m, uint32_t s, uint32_t e, uint32_t to, std::vector<uint32_t>& keep) {
+    bool repeated = e - s > 1 && m.cv[e - 1] == m.cv[s];
+    for (uint32_t i = s + 1; i < e && !repeated; ++i)
+        repeated = m.cv[i] == m.cv[i - 1];
+    if (!repeated) {
+        if (to != s) {
+            std::copy(m.cv.begin() + s, m.cv.begin() + e, m.cv.begin() + to);
+            std::copy(m.cn.begin() + s, m.cn.begin() + e, m.cn.begin() + to);
+            for (auto& u : m.cuv)
+                std::copy(u.begin() + s, u.begin() + e, u.begin() + to);
+        }
+        return to + (e - s);
+    }
     keep.clear();
     for (uint32_t i = s; i < e; ++i)
         keep.push_back(i);
