@@ -10,6 +10,8 @@ namespace mdrx {
 
 // The flat arrays behind a mesh. Per face i, its indices of a kind are
 // indices[offsets[i] .. offsets[i + 1]); every offsets array has one entry per face plus one.
+// An empty normal or UV offsets array stands for vertexOffsets (every face has those indices,
+// one per corner); empty hole arrays stand for a mesh without holes.
 struct Mesh::Data {
     std::vector<double> vertexCoords;
     std::vector<double> normalCoords;
@@ -27,13 +29,16 @@ struct Mesh::Data {
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<uint32_t> faceMaterials; // one per face
 
-    uint32_t faceCount() const { return static_cast<uint32_t>(encircling.size()); }
+    uint32_t faceCount() const { return static_cast<uint32_t>(vertexOffsets.size() - 1); }
+    std::vector<uint32_t> const& offsetsOr(std::vector<uint32_t> const& offsets) const {
+        return offsets.empty() ? vertexOffsets : offsets;
+    }
 };
 
 // The per-face getters are read for every face of every mesh an encoder writes, so they are
 // inline; only a face out of range leaves them.
 inline void Mesh::checkFace(size_t face) const {
-    if (face >= mData->encircling.size())
+    if (face >= mData->faceCount())
         throwFaceOutOfRange();
 }
 
@@ -70,37 +75,39 @@ inline uint32_t const* Mesh::getFaceVertexIndices(size_t face) const {
 
 inline uint32_t Mesh::getFaceVertexNormalCount(size_t face) const {
     checkFace(face);
-    return count(mData->normalOffsets, face);
+    return count(mData->offsetsOr(mData->normalOffsets), face);
 }
 
 inline uint32_t const* Mesh::getFaceVertexNormalIndices(size_t face) const {
     checkFace(face);
-    return indices(mData->normalOffsets, mData->normalIndices, face);
+    return indices(mData->offsetsOr(mData->normalOffsets), mData->normalIndices, face);
 }
 
 inline uint32_t Mesh::getFaceUVCount(size_t face, size_t uvSet) const {
     checkFace(face);
-    return uvSet < mData->uvOffsets.size() ? count(mData->uvOffsets[uvSet], face) : 0;
+    return uvSet < mData->uvOffsets.size() ? count(mData->offsetsOr(mData->uvOffsets[uvSet]), face) : 0;
 }
 
 inline uint32_t const* Mesh::getFaceUVIndices(size_t face, size_t uvSet) const {
     checkFace(face);
-    return uvSet < mData->uvOffsets.size() ? indices(mData->uvOffsets[uvSet], mData->uvIndices[uvSet], face) : nullptr;
+    return uvSet < mData->uvOffsets.size()
+               ? indices(mData->offsetsOr(mData->uvOffsets[uvSet]), mData->uvIndices[uvSet], face)
+               : nullptr;
 }
 
 inline uint32_t Mesh::getFaceHolesCount(size_t face) const {
     checkFace(face);
-    return count(mData->holeOffsets, face);
+    return mData->holeOffsets.empty() ? 0 : count(mData->holeOffsets, face);
 }
 
 inline uint32_t const* Mesh::getFaceHolesIndices(size_t face) const {
     checkFace(face);
-    return indices(mData->holeOffsets, mData->holeIndices, face);
+    return mData->holeOffsets.empty() ? nullptr : indices(mData->holeOffsets, mData->holeIndices, face);
 }
 
 inline int32_t Mesh::getFaceEncirclingFace(size_t face) const {
     checkFace(face);
-    return mData->encircling[face];
+    return mData->encircling.empty() ? -1 : mData->encircling[face];
 }
 
 } // namespace mdrx

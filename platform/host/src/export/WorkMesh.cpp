@@ -64,13 +64,13 @@ WorkMesh WorkMesh::fromMesh(Mesh const& mesh) {
 
 namespace {
 
-// The indices of the loops that have them, with offsets per loop; the full arrays move when
-// every loop has them.
+// The indices of the loops that have them, with offsets per loop; when every loop has them
+// the full array moves and the offsets are left empty, to be read as the vertex offsets.
 void indexList(std::vector<uint32_t>&& corners, std::vector<uint32_t> const& loopStart, std::vector<uint32_t>& offsets,
                std::vector<uint32_t>& indices) {
     bool const all = std::find(corners.begin(), corners.end(), NONE) == corners.end();
     if (all) {
-        offsets = loopStart;
+        offsets.clear();
         indices = std::move(corners);
         indices.shrink_to_fit();
         return;
@@ -110,23 +110,26 @@ std::shared_ptr<Mesh::Data const> WorkMesh::toData() && {
 
     uint32_t const loops = loopCount();
     uint32_t const faces = faceCount();
-    d->encircling.resize(loops);
-    d->holeOffsets.reserve(loops + 1);
-    d->holeIndices.reserve(loops - faces);
-    d->holeOffsets.clear();
-    d->holeOffsets.push_back(0);
-    for (uint32_t f = 0; f < faces; ++f) {
-        uint32_t const first = faceStart[f], end = faceStart[f + 1];
-        d->encircling[first] = -1;
-        for (uint32_t l = first + 1; l < end; ++l) {
-            d->encircling[l] = static_cast<int32_t>(first);
-            d->holeIndices.push_back(l);
-        }
-        d->holeOffsets.push_back(static_cast<uint32_t>(d->holeIndices.size()));
-        for (uint32_t l = first + 1; l < end; ++l)
-            d->holeOffsets.push_back(static_cast<uint32_t>(d->holeIndices.size()));
-    }
     d->holesCount = loops - faces;
+    // Without holes the hole arrays stay empty.
+    d->holeOffsets.clear();
+    if (d->holesCount > 0) {
+        d->encircling.resize(loops);
+        d->holeOffsets.reserve(loops + 1);
+        d->holeIndices.reserve(loops - faces);
+        d->holeOffsets.push_back(0);
+        for (uint32_t f = 0; f < faces; ++f) {
+            uint32_t const first = faceStart[f], end = faceStart[f + 1];
+            d->encircling[first] = -1;
+            for (uint32_t l = first + 1; l < end; ++l) {
+                d->encircling[l] = static_cast<int32_t>(first);
+                d->holeIndices.push_back(l);
+            }
+            d->holeOffsets.push_back(static_cast<uint32_t>(d->holeIndices.size()));
+            for (uint32_t l = first + 1; l < end; ++l)
+                d->holeOffsets.push_back(static_cast<uint32_t>(d->holeIndices.size()));
+        }
+    }
 
     indexList(std::move(cn), loopStart, d->normalOffsets, d->normalIndices);
     d->uvOffsets.resize(sets);
