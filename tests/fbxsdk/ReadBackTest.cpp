@@ -135,5 +135,38 @@ TEST_P(ReadBackTest, AssimpReadsWhatWentIn) {
     EXPECT_STREQ(path.C_Str(), "/textures/b.png"); // no relative name: the full one stands in
 }
 
+TEST(ReadBackBinaryTest, ManyMeshesReadBackWhenLaterArraysShareLearnedCodes) {
+    // Enough meshes that the later arrays of each kind are compressed with codes made from the
+    // earlier ones; each grid is moved so that no two meshes hold the same numbers.
+    ManagerHolder holder;
+    FbxScene* scene = FbxScene::Create(holder.manager, "many");
+    std::vector<MeshSpec> specs;
+    for (int k = 0; k < 24; ++k) {
+        MeshSpec spec = fbxtest::GridSpec("grid" + std::to_string(k), 20 + k % 3, 20, 2);
+        for (size_t i = 0; i < spec.points.size(); i += 3) {
+            spec.points[i] += 31.5 * k;
+            spec.points[i + 2] -= 0.25 * k;
+        }
+        FbxNode* node = FbxNode::Create(holder.manager, ("node" + std::to_string(k)).c_str());
+        node->SetNodeAttribute(fbxtest::BuildMesh(holder.manager, spec));
+        scene->GetRootNode()->AddChild(node);
+        specs.push_back(spec);
+    }
+    fbxtest::MemoryStream stream;
+    std::string error;
+    ASSERT_TRUE(fbxtest::ExportScene(holder.manager, scene, true, stream, &error)) << error;
+
+    Assimp::Importer importer;
+    const aiScene* s = importer.ReadFileFromMemory(stream.bytes.data(), stream.bytes.size(), 0, "fbx");
+    ASSERT_NE(s, nullptr) << importer.GetErrorString();
+    for (size_t k = 0; k < specs.size(); ++k) {
+        SCOPED_TRACE(specs[k].name);
+        const aiNode* node = Find(s->mRootNode, "node" + std::to_string(k));
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->mNumMeshes, 1u);
+        ExpectMesh(s->mMeshes[node->mMeshes[0]], specs[k], {0, 1});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ReadBackTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Binary" : "Text"; });

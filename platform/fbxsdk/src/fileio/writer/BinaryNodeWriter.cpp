@@ -15,6 +15,23 @@ template <class T> void PutLE(unsigned char* p, T v) {
 
 constexpr size_t kStageBytes = 1 << 20;
 
+// Arrays of one element type are compressed alike.
+int KindIndex(ArrayKind kind) {
+    switch (kind) {
+    case ArrayKind::Double:
+        return 0;
+    case ArrayKind::Float:
+        return 1;
+    case ArrayKind::Int:
+        return 2;
+    case ArrayKind::Long:
+        return 3;
+    case ArrayKind::Bool:
+        return 4;
+    }
+    return 0;
+}
+
 } // namespace
 
 size_t ElementSize(ArrayKind kind) {
@@ -140,7 +157,7 @@ void BinaryNodeWriter::Array(ArrayKind kind, size_t count, const ArrayFill& fill
 
     const size_t perPiece = mStage.size() / elementSize;
     if (compress)
-        mDeflater.Begin();
+        mDeflater.Begin(KindIndex(kind), rawBytes);
     for (size_t first = 0; first < count && mOut.Ok(); first += perPiece) {
         const size_t n = std::min(perPiece, count - first);
         fill(first, n, mStage.data());

@@ -1,5 +1,7 @@
 #include "Deflater.h"
 
+#include <algorithm>
+
 #if FBXSDK_USE_ISAL
 #include <isa-l/igzip_lib.h>
 #else
@@ -10,23 +12,50 @@ namespace fbxsdk::writer {
 
 #if FBXSDK_USE_ISAL
 
-// ISA-L writes the same zlib streams as zlib, several times faster at its fastest level.
+namespace {
+
+// The bytes of each kind looked at before its code tables are made.
+constexpr size_t kLearnBytes = 64 * 1024;
+// Longer streams pay for codes of their own.
+constexpr std::uint64_t kSharedCodesUpTo = 256 * 1024;
+
+} // namespace
+
+// ISA-L writes the same zlib streams as zlib, several times faster. Most arrays are a few
+// kilobytes, where making Huffman codes for every stream (level 1) costs more than finding the
+// matches; so the first streams of each kind of data are compressed at level 1 while their
+// bytes are counted, and later short ones at level 0 with codes made once from those counts.
 struct Deflater::State {
     isal_zstream z{};
     std::vector<unsigned char> levelBuffer = std::vector<unsigned char>(ISAL_DEF_LVL1_DEFAULT);
+    struct Kind {
+        isal_huff_histogram histogram{};
+        size_t counted = 0;
+        bool ready = false;
+        isal_hufftables tables{};
+    };
+    Kind kinds[kKinds];
+    Kind* current = nullptr;
 };
 
 Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024), mLevel(level) {}
 
 Deflater::~Deflater() = default;
 
-void Deflater::Begin() {
+void Deflater::Begin(int kind, std::uint64_t bytes) {
     mWritten = 0;
-    isal_zstream& z = mState->z;
+    State& s = *mState;
+    s.current = &s.kinds[kind >= 0 && kind < kKinds ? kind : 0];
+    isal_zstream& z = s.z;
     isal_deflate_init(&z);
-    z.level = 1;
-    z.level_buf = mState->levelBuffer.data();
-    z.level_buf_size = static_cast<uint32_t>(mState->levelBuffer.size());
+    if (s.current->ready && bytes <= kSharedCodesUpTo) {
+        z.level = 0;
+        z.hufftables = &s.current->tables;
+    } else {
+        z.level = 1;
+        z.level_buf = s.levelBuffer.data();
+        z.level_buf_size = static_cast<uint32_t>(s.levelBuffer.size());
+    }
     z.gzip_flag = IGZIP_ZLIB;
 }
 
@@ -47,6 +76,12 @@ void Deflater::Drain(int finish, StreamOutput& out) {
 }
 
 void Deflater::Feed(const void* data, size_t size, StreamOutput& out) {
+    State::Kind& kind = *mState->current;
+    if (!kind.ready && kind.counted < kLearnBytes) {
+        const size_t n = std::min(size, kLearnBytes - kind.counted);
+        isal_update_histogram(static_cast<uint8_t*>(const_cast<void*>(data)), static_cast<int>(n), &kind.histogram);
+        kind.counted += n;
+    }
     mState->z.next_in = static_cast<uint8_t*>(const_cast<void*>(data));
     mState->z.avail_in = static_cast<uint32_t>(size);
     Drain(0, out);
@@ -56,6 +91,10 @@ std::uint64_t Deflater::End(StreamOutput& out) {
     mState->z.next_in = nullptr;
     mState->z.avail_in = 0;
     Drain(1, out);
+    // Codes for every literal, length and distance, so that any later stream can use them.
+    State::Kind& kind = *mState->current;
+    if (!kind.ready && kind.counted >= kLearnBytes)
+        kind.ready = isal_create_hufftables(&kind.tables, &kind.histogram) == 0;
     return mWritten;
 }
 
@@ -73,7 +112,7 @@ Deflater::~Deflater() {
         deflateEnd(&mState->z);
 }
 
-void Deflater::Begin() {
+void Deflater::Begin(int, std::uint64_t) {
     mWritten = 0;
     if (mState->initialised) {
         deflateReset(&mState->z);

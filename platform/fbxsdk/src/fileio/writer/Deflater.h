@@ -11,12 +11,16 @@ namespace fbxsdk::writer {
 // Compresses a run of bytes into one zlib stream (RFC 1950) written to a StreamOutput as it goes.
 class Deflater {
 public:
+    // Streams of one kind of data (up to this many kinds) share what was learned of their bytes.
+    static constexpr int kKinds = 8;
+
     explicit Deflater(int level);
     ~Deflater();
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    void Begin();
+    // Starts a stream of `bytes` bytes (when known) of data of the given kind (0 .. kKinds - 1).
+    void Begin(int kind = 0, std::uint64_t bytes = 0);
     void Feed(const void* data, size_t size, StreamOutput& out);
     // Ends the stream; answers the number of compressed bytes written since Begin.
     std::uint64_t End(StreamOutput& out);
