@@ -18,11 +18,11 @@ int64_t blockOf(int64_t cell, unsigned shift) {
 // Kept entries bucketed in blocks of 2^shift by 2^shift cells, each cell as large as the
 // tolerance, in one open-addressing table of blocks that chains its entries. Its arrays are reused.
 template <size_t D> struct Blocks {
-    struct Slot {
+    struct Key {
         int64_t k[D];
-        uint32_t head;
     };
-    std::vector<Slot> slots;
+    std::vector<uint32_t> head; // per table slot: the last entry kept in its block
+    std::vector<Key> keys;      // per table slot, valid where head is set
     std::vector<uint32_t> next; // per kept entry
     size_t mask = 0;
 
@@ -30,9 +30,8 @@ template <size_t D> struct Blocks {
         size_t size = 16;
         while (size < 2 * entries)
             size <<= 1;
-        slots.resize(size);
-        for (Slot& s : slots)
-            s.head = EMPTY;
+        head.assign(size, EMPTY);
+        keys.resize(size);
         next.clear();
         mask = size - 1;
     }
@@ -46,18 +45,16 @@ template <size_t D> struct Blocks {
 
     size_t slot(int64_t const* k) const {
         size_t i = static_cast<size_t>(hashOf(k)) & mask;
-        while (slots[i].head != EMPTY && !std::equal(k, k + D, slots[i].k))
+        while (head[i] != EMPTY && !std::equal(k, k + D, keys[i].k))
             i = (i + 1) & mask;
         return i;
     }
 
-    uint32_t first(int64_t const* k) const { return slots[slot(k)].head; }
-
-    void add(int64_t const* k, uint32_t entry) {
-        Slot& s = slots[slot(k)];
-        std::copy(k, k + D, s.k);
-        next.push_back(s.head);
-        s.head = entry;
+    // Adds an entry to the block at slot i (as slot() answered for its key).
+    void addAt(size_t i, int64_t const* k, uint32_t entry) {
+        std::copy(k, k + D, keys[i].k);
+        next.push_back(head[i]);
+        head[i] = entry;
     }
 };
 
@@ -82,6 +79,7 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
     if (count == 0)
         return remap;
     double const cell = tolerance > 0.0 ? tolerance : 1e-12;
+    double const inverse = 1.0 / cell;
     // Far-out cells share a bucket rather than overflow; the distance test still decides.
     auto cellOf = [cell](double v) {
         double q = std::floor(v / cell);
@@ -117,11 +115,11 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
 
     Blocks<D>& table = blocks<D>();
     table.reset(count);
-    auto keep = [&](uint32_t r, int64_t const* cells) {
+    auto keep = [&](uint32_t r) {
         int64_t k[D];
         for (size_t d = 0; d < D; ++d)
-            k[d] = blockOf(cells != nullptr ? cells[d] : cellOf(coords[r * D + d]), shift);
-        table.add(k, r);
+            k[d] = blockOf(cellOf(coords[r * D + d]), shift);
+        table.addAt(table.slot(k), k, r);
     };
     size_t steps = 0;
     // Kept entries are compacted in place: entry r is kept at coords[r * D ...].
@@ -131,7 +129,7 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
             shift = 0;
             table.reset(count);
             for (uint32_t r = 0; r < kept; ++r)
-                keep(r, nullptr);
+                keep(r);
         }
         double p[D];
         int64_t own[D], first[D], last[D], b0[D], b1[D];
@@ -140,10 +138,14 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
             // Only cells that can hold a coordinate within the tolerance are looked at: the
             // neighbours on both sides, unless the entry lies so near a border of its cell that
             // only the quotients themselves can tell.
-            double const q = p[d] / cell;
+            // The product by the reciprocal lies within a few units in the last place of the
+            // quotient, well inside the slack.
+            double const q = p[d] * inverse;
             double const whole = std::floor(q);
-            double const slack = std::fabs(q) * 8.9e-16;
-            if (tolerance == cell && q - whole > slack && whole + 1.0 - q > slack && std::fabs(q) < 1e15) {
+            double const slack = std::fabs(q) * 1.8e-15;
+            // At zero (common: ground levels, texture origins) the quotients are exact.
+            if (tolerance == cell &&
+                ((q - whole > slack && whole + 1.0 - q > slack && std::fabs(q) < 1e15) || q == 0.0)) {
                 own[d] = static_cast<int64_t>(whole);
                 first[d] = own[d] - 1;
                 last[d] = own[d] + 1;
@@ -156,11 +158,22 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
             b1[d] = blockOf(last[d], shift);
         }
         uint32_t found = EMPTY;
-        int64_t b[D];
+        int64_t b[D], ownBlock[D];
+        for (size_t d = 0; d < D; ++d)
+            ownBlock[d] = blockOf(own[d], shift);
+        // The table slot of the entry's own block, found on the way (the table does not change
+        // until the entry is kept).
+        size_t ownSlot = 0;
+        auto headOf = [&]() {
+            size_t const at = table.slot(b);
+            if (std::equal(b, b + D, ownBlock))
+                ownSlot = at;
+            return table.head[at];
+        };
         if (shift == 0) {
             // Blocks are cells: the first cell in order that holds a close entry has the answer.
             auto look = [&]() {
-                for (uint32_t r = table.first(b); r != EMPTY; r = table.next[r]) {
+                for (uint32_t r = headOf(); r != EMPTY; r = table.next[r]) {
                     ++steps;
                     bool close = true;
                     for (size_t d = 0; d < D && close; ++d)
@@ -184,7 +197,7 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
         } else {
             int64_t foundCell[D];
             auto look = [&]() {
-                for (uint32_t r = table.first(b); r != EMPTY; r = table.next[r]) {
+                for (uint32_t r = headOf(); r != EMPTY; r = table.next[r]) {
                     ++steps;
                     bool close = true;
                     for (size_t d = 0; d < D && close; ++d)
@@ -229,7 +242,7 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
             for (size_t d = 0; d < D; ++d)
                 coords[kept * D + d] = p[d];
             ++kept;
-            keep(found, own);
+            table.addAt(ownSlot, ownBlock, found);
         }
         remap[i] = found;
     }
