@@ -57,7 +57,7 @@ struct Triangulator::Work {
     std::vector<double> px, py;                                        // projected corners
 
     // A grid of cells over the face. While holes are joined, each cell chains the nodes of the
-    // ring in it and each row chains the nodes whose edge (to the next node) reaches into it;
+    // ring in it and each row chains the nodes whose edge (to the next node) runs down across it;
     // `label` orders the ring, so that ties are settled in ring order as a walk would.
     double minX = 0, minY = 0, scaleX = 0, scaleY = 0;
     uint32_t cols = 1, rows = 1;
@@ -332,9 +332,12 @@ struct Triangulator::Work {
         addEdge(p);
     }
 
+    // Only edges running down can stop a ray (see hit()).
     void addEdge(uint32_t p) {
         double const y0 = nodes[p].y, y1 = nodes[nodes[p].next].y;
-        uint32_t const r0 = rowOf(std::min(y0, y1)), r1 = rowOf(std::max(y0, y1));
+        if (!(y0 > y1))
+            return;
+        uint32_t const r0 = rowOf(y1), r1 = rowOf(y0);
         for (uint32_t r = r0; r <= r1; ++r) {
             rowEntries.push_back(RowEntry{p, rowHead[r]});
             rowHead[r] = static_cast<uint32_t>(rowEntries.size() - 1);
