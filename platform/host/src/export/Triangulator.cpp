@@ -89,6 +89,8 @@ struct Triangulator::Work {
     // until a neighbour changes; UNKNOWN when not yet worked out.
     static constexpr int8_t UNKNOWN = 2;
     std::vector<int8_t> turns;
+    // While ears are cut: the corners that turn left, linked in ring order.
+    std::vector<uint32_t> convexNext, convexPrev;
 
     int orientN(uint32_t a, uint32_t b, uint32_t c) const {
         Node const &p = nodes[a], &q = nodes[b], &r = nodes[c];
@@ -623,20 +625,88 @@ bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loo
     if (w.earIndex)
         w.indexRing(outer);
     mTriangles.reserve(3 * (ring - 2));
-    uint32_t ear = outer, stop = outer;
-    while (w.nodes[ear].prev != w.nodes[ear].next) {
-        uint32_t prev = w.nodes[ear].prev, next = w.nodes[ear].next;
-        if (w.isEar(ear)) {
-            mTriangles.insert(mTriangles.end(), {w.nodes[prev].corner, w.nodes[ear].corner, w.nodes[next].corner});
-            w.remove(ear);
-            // Going on past the next corner makes fewer slivers.
-            ear = w.nodes[next].next;
-            stop = ear;
-            continue;
+
+    // The ring is walked from `outer`, each corner asked whether it is an ear; after a cut the
+    // walk goes on past the next corner (which makes fewer slivers) and fails when it comes
+    // round to where it went on without finding one. Only corners that turn left can be ears,
+    // so the walk steps through a list of those, kept in ring order.
+    std::vector<uint32_t>& cnext = w.convexNext;
+    std::vector<uint32_t>& cprev = w.convexPrev;
+    cnext.assign(w.nodes.size(), NIL);
+    cprev.assign(w.nodes.size(), NIL);
+    uint32_t first = NIL, tail = NIL;
+    uint32_t p = outer;
+    do {
+        if (w.turn(p) > 0) {
+            if (first == NIL) {
+                first = p;
+            } else {
+                cnext[tail] = p;
+                cprev[p] = tail;
+            }
+            tail = p;
         }
-        ear = next;
-        if (ear == stop)
+        p = w.nodes[p].next;
+    } while (p != outer);
+    if (first != NIL) {
+        cnext[tail] = first;
+        cprev[first] = tail;
+    }
+    // Takes x out of the list; answers the one before it (NIL when x was alone).
+    auto unlink = [&](uint32_t x) {
+        uint32_t const before = cprev[x], after = cnext[x];
+        cnext[x] = cprev[x] = NIL;
+        if (before == x)
+            return NIL;
+        cnext[before] = after;
+        cprev[after] = before;
+        return before;
+    };
+    auto insertAfter = [&](uint32_t x, uint32_t at) {
+        if (at == NIL) {
+            cnext[x] = cprev[x] = x;
+            return;
+        }
+        uint32_t const after = cnext[at];
+        cnext[at] = x;
+        cprev[x] = at;
+        cnext[x] = after;
+        cprev[after] = x;
+    };
+
+    uint32_t alive = outer, candidate = first;
+    while (w.nodes[alive].prev != w.nodes[alive].next) {
+        if (candidate == NIL)
             return false; // no corner can be cut off: the exact path takes over
+        uint32_t const round = candidate;
+        while (!w.isEar(candidate)) {
+            candidate = cnext[candidate];
+            if (candidate == round)
+                return false;
+        }
+        uint32_t const b = candidate, a = w.nodes[b].prev, c = w.nodes[b].next;
+        mTriangles.insert(mTriangles.end(), {w.nodes[a].corner, w.nodes[b].corner, w.nodes[c].corner});
+        // The corner before b in the list is a when a turns left.
+        uint32_t before = unlink(b);
+        w.remove(b);
+        bool const aListed = cnext[a] != NIL, cListed = cnext[c] != NIL;
+        if (w.turn(a) > 0) {
+            if (!aListed)
+                insertAfter(a, before);
+            before = a;
+        } else if (aListed) {
+            before = unlink(a);
+        }
+        if (w.turn(c) > 0) {
+            if (!cListed)
+                insertAfter(c, before);
+            candidate = cnext[c];
+        } else {
+            if (cListed)
+                before = unlink(c);
+            candidate = before == NIL ? NIL : cnext[before];
+        }
+        alive = c;
     }
     return true;
 }
