@@ -292,11 +292,13 @@ struct Triangulator::Work {
     }
     uint32_t cellOf(double x, double y) const { return rowOf(y) * cols + colOf(x); }
 
-    // A grid of about one cell per `per` nodes over the box.
+    // A grid of about one cell per `per` nodes over the box, its cells about four times as wide
+    // as tall: holes are joined towards the left, so rings run mostly sideways, and such cells
+    // measured fastest on facades with rows of windows.
     void layGrid(double x0, double y0, double x1, double y1, size_t count, double per) {
         double const w = x1 - x0, h = y1 - y0;
         double const cells = std::max(1.0, static_cast<double>(count) / per);
-        double const c = std::max(1.0, std::min(cells, std::round(std::sqrt(cells * w / h))));
+        double const c = std::max(1.0, std::min(cells, std::round(0.5 * std::sqrt(cells * w / h))));
         cols = static_cast<uint32_t>(c);
         rows = static_cast<uint32_t>(std::max(1.0, std::round(cells / c)));
         minX = x0;
