@@ -136,8 +136,8 @@ TEST_P(ReadBackTest, AssimpReadsWhatWentIn) {
 }
 
 TEST(ReadBackBinaryTest, ManyMeshesReadBackWhenLaterArraysShareLearnedCodes) {
-    // Enough meshes that the later arrays of each kind are compressed with codes made from the
-    // earlier ones; each grid is moved so that no two meshes hold the same numbers.
+    // Enough meshes that the later index arrays are compressed with codes made from the earlier
+    // ones; each grid is moved so that no two meshes hold the same numbers.
     ManagerHolder holder;
     FbxScene* scene = FbxScene::Create(holder.manager, "many");
     std::vector<MeshSpec> specs;

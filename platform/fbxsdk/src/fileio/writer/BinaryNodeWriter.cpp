@@ -15,21 +15,21 @@ template <class T> void PutLE(unsigned char* p, T v) {
 
 constexpr size_t kStageBytes = 1 << 20;
 
-// Arrays of one element type are compressed alike.
-int KindIndex(ArrayKind kind) {
+// Integer arrays (indices, most of a mesh's bytes) are compressed with codes shared by arrays of
+// their type; on a generated city that costs them 8 % in size, against 16 % for coordinates,
+// which keep codes of their own.
+int SharedCodes(ArrayKind kind) {
     switch (kind) {
-    case ArrayKind::Double:
-        return 0;
-    case ArrayKind::Float:
-        return 1;
     case ArrayKind::Int:
-        return 2;
+        return 0;
     case ArrayKind::Long:
-        return 3;
+        return 1;
+    case ArrayKind::Double:
+    case ArrayKind::Float:
     case ArrayKind::Bool:
-        return 4;
+        return -1;
     }
-    return 0;
+    return -1;
 }
 
 } // namespace
@@ -157,7 +157,7 @@ void BinaryNodeWriter::Array(ArrayKind kind, size_t count, const ArrayFill& fill
 
     const size_t perPiece = mStage.size() / elementSize;
     if (compress)
-        mDeflater.Begin(KindIndex(kind), rawBytes);
+        mDeflater.Begin(SharedCodes(kind), rawBytes);
     for (size_t first = 0; first < count && mOut.Ok(); first += perPiece) {
         const size_t n = std::min(perPiece, count - first);
         fill(first, n, mStage.data());

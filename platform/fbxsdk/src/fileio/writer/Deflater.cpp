@@ -14,7 +14,7 @@ namespace fbxsdk::writer {
 
 namespace {
 
-// The bytes of each kind looked at before its code tables are made.
+// The bytes of each group looked at before its codes are made.
 constexpr size_t kLearnBytes = 64 * 1024;
 // Longer streams pay for codes of their own.
 constexpr std::uint64_t kSharedCodesUpTo = 256 * 1024;
@@ -23,32 +23,32 @@ constexpr std::uint64_t kSharedCodesUpTo = 256 * 1024;
 
 // ISA-L writes the same zlib streams as zlib, several times faster. Most arrays are a few
 // kilobytes, where making Huffman codes for every stream (level 1) costs more than finding the
-// matches; so the first streams of each kind of data are compressed at level 1 while their
-// bytes are counted, and later short ones at level 0 with codes made once from those counts.
+// matches; so the first streams of a group that shares codes are compressed at level 1 while
+// their bytes are counted, and later short ones at level 0 with codes made once from those counts.
 struct Deflater::State {
     isal_zstream z{};
     std::vector<unsigned char> levelBuffer = std::vector<unsigned char>(ISAL_DEF_LVL1_DEFAULT);
-    struct Kind {
+    struct Group {
         isal_huff_histogram histogram{};
         size_t counted = 0;
         bool ready = false;
         isal_hufftables tables{};
     };
-    Kind kinds[kKinds];
-    Kind* current = nullptr;
+    Group groups[kGroups];
+    Group* current = nullptr; // null: the stream has codes of its own
 };
 
 Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024), mLevel(level) {}
 
 Deflater::~Deflater() = default;
 
-void Deflater::Begin(int kind, std::uint64_t bytes) {
+void Deflater::Begin(int group, std::uint64_t bytes) {
     mWritten = 0;
     State& s = *mState;
-    s.current = &s.kinds[kind >= 0 && kind < kKinds ? kind : 0];
+    s.current = group >= 0 && group < kGroups ? &s.groups[group] : nullptr;
     isal_zstream& z = s.z;
     isal_deflate_init(&z);
-    if (s.current->ready && bytes <= kSharedCodesUpTo) {
+    if (s.current != nullptr && s.current->ready && bytes <= kSharedCodesUpTo) {
         z.level = 0;
         z.hufftables = &s.current->tables;
     } else {
@@ -76,11 +76,11 @@ void Deflater::Drain(int finish, StreamOutput& out) {
 }
 
 void Deflater::Feed(const void* data, size_t size, StreamOutput& out) {
-    State::Kind& kind = *mState->current;
-    if (!kind.ready && kind.counted < kLearnBytes) {
-        const size_t n = std::min(size, kLearnBytes - kind.counted);
-        isal_update_histogram(static_cast<uint8_t*>(const_cast<void*>(data)), static_cast<int>(n), &kind.histogram);
-        kind.counted += n;
+    State::Group* group = mState->current;
+    if (group != nullptr && !group->ready && group->counted < kLearnBytes) {
+        const size_t n = std::min(size, kLearnBytes - group->counted);
+        isal_update_histogram(static_cast<uint8_t*>(const_cast<void*>(data)), static_cast<int>(n), &group->histogram);
+        group->counted += n;
     }
     mState->z.next_in = static_cast<uint8_t*>(const_cast<void*>(data));
     mState->z.avail_in = static_cast<uint32_t>(size);
@@ -92,9 +92,9 @@ std::uint64_t Deflater::End(StreamOutput& out) {
     mState->z.avail_in = 0;
     Drain(1, out);
     // Codes for every literal, length and distance, so that any later stream can use them.
-    State::Kind& kind = *mState->current;
-    if (!kind.ready && kind.counted >= kLearnBytes)
-        kind.ready = isal_create_hufftables(&kind.tables, &kind.histogram) == 0;
+    State::Group* group = mState->current;
+    if (group != nullptr && !group->ready && group->counted >= kLearnBytes)
+        group->ready = isal_create_hufftables(&group->tables, &group->histogram) == 0;
     return mWritten;
 }
 
