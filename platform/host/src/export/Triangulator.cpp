@@ -19,10 +19,29 @@ using Point = Kernel::Point_2;
 
 uint32_t const NIL = std::numeric_limits<uint32_t>::max();
 
+int sign(double v) {
+    return (v > 0.0) - (v < 0.0);
+}
+
 // Exact signs, so that "has area" and "is turned left" never depend on rounding. The double
-// determinant decides whenever it lies beyond its rounding bound (Shewchuk's first stage);
-// only near-flat cases go to CGAL's exact predicate.
+// determinant decides whenever it lies beyond its rounding bound (Shewchuk's first stage).
+// When two of the points share a coordinate the determinant factors into two differences whose
+// signs are exact (corners of walls and windows often do); CGAL's exact predicate takes the rest.
 __attribute__((noinline)) int exactOrient(double ax, double ay, double bx, double by, double cx, double cy) {
+    // With a and b on one line y = ay, the determinant is (ay - cy) * (ax - bx); the other
+    // cases follow by turning the points round (which keeps the orientation).
+    if (ay == by)
+        return sign(ay - cy) * sign(ax - bx);
+    if (by == cy)
+        return sign(by - ay) * sign(bx - cx);
+    if (cy == ay)
+        return sign(cy - by) * sign(cx - ax);
+    if (ax == bx)
+        return sign(ax - cx) * sign(by - ay);
+    if (bx == cx)
+        return sign(bx - ax) * sign(cy - by);
+    if (cx == ax)
+        return sign(cx - bx) * sign(ay - cy);
     return static_cast<int>(CGAL::orientation(Point(ax, ay), Point(bx, by), Point(cx, cy)));
 }
 
