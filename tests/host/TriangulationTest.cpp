@@ -208,6 +208,10 @@ std::vector<Case> cases() {
     list.push_back(Case{"HoleCrossingTheOutline", rect(0, 0, 4, 4), {backwards(rect(1, 1, 5, 5))}, 0});
     // An outline crossing itself, which leaves a small loop turned the other way.
     list.push_back(Case{"SelfCrossingOutline", {{0, 0}, {4, 0}, {4, 3}, {1, 3}, {1, -1}}, {}, 0});
+    // That and a hole across both parts: the points where edges cross, rounded, used to leave
+    // the constrained triangulation failing (an exception out of the preparation).
+    list.push_back(
+        Case{"TangledOutlineAndHole", {{0, 1}, {-1, 0}, {1, 0}, {1, 1}, {0, -1}}, {{{-2, 0}, {1, 2}, {-1, -2}}}, 0});
     return list;
 }
 

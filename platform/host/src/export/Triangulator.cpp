@@ -2,6 +2,7 @@
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Constrained_triangulation_plus_2.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
@@ -740,27 +741,32 @@ struct VertexInfo {
 struct FaceInfo {
     int nesting = -1;
 };
-using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, Kernel>;
-using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Kernel>;
-using Fb = CGAL::Constrained_triangulation_face_base_2<Kernel, Fbi>;
-using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
 // The "plus" form counts the loop edges along each edge, so that an edge two loops share
 // parts nothing under the odd rule.
-using CDT = CGAL::Constrained_triangulation_plus_2<
-    CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>>;
+template <class K, class Intersections> struct CdtTypes {
+    using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>;
+    using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K>;
+    using Fb = CGAL::Constrained_triangulation_face_base_2<K, Fbi>;
+    using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
+    using CDT =
+        CGAL::Constrained_triangulation_plus_2<CGAL::Constrained_Delaunay_triangulation_2<K, Tds, Intersections>>;
+};
 
-} // namespace
-
-bool Triangulator::constrainedDelaunay(double const* xyz, uint32_t const* loopStarts, size_t loops) {
-    Work& w = *mWork;
+// Triangulates the loops (projected to px, py) under the odd winding rule into `triangles`;
+// `placed(x, y)` answers the index of a new point made where edges cross.
+template <class K, class Intersections, class Placed>
+bool triangulateLoops(std::vector<double> const& px, std::vector<double> const& py, uint32_t const* loopStarts,
+                      size_t loops, std::vector<uint32_t>& triangles, Placed placed) {
+    using CDT = typename CdtTypes<K, Intersections>::CDT;
+    using Point2 = typename K::Point_2;
     CDT cdt;
     for (size_t l = 0; l < loops; ++l) {
         uint32_t s = loopStarts[l], e = loopStarts[l + 1];
         if (e - s < 3)
             continue;
-        CDT::Vertex_handle first, prev;
+        typename CDT::Vertex_handle first, prev;
         for (uint32_t i = s; i < e; ++i) {
-            CDT::Vertex_handle v = cdt.insert(Point(w.px[i], w.py[i]), prev != nullptr ? prev->face() : nullptr);
+            typename CDT::Vertex_handle v = cdt.insert(Point2(px[i], py[i]), prev != nullptr ? prev->face() : nullptr);
             if (v->info().corner == NIL)
                 v->info().corner = i; // the first corner at a place stands for all that share it
             if (i == s)
@@ -776,28 +782,28 @@ bool Triangulator::constrainedDelaunay(double const* xyz, uint32_t const* loopSt
         return false;
 
     // Odd winding: a triangle is inside when an odd number of loop edges part it from the outside.
-    auto parts = [&](CDT::Face_handle f, int i) {
-        if (!cdt.is_constrained(CDT::Edge(f, i)))
+    auto parts = [&](typename CDT::Face_handle f, int i) {
+        if (!cdt.is_constrained(typename CDT::Edge(f, i)))
             return false;
-        CDT::Vertex_handle a = f->vertex(CDT::cw(i)), b = f->vertex(CDT::ccw(i));
+        typename CDT::Vertex_handle a = f->vertex(CDT::cw(i)), b = f->vertex(CDT::ccw(i));
         return cdt.number_of_enclosing_constraints(a, b) % 2 == 1;
     };
-    std::vector<CDT::Edge> border;
-    std::vector<CDT::Face_handle> queue;
-    auto flood = [&](CDT::Face_handle start, int level) {
+    std::vector<typename CDT::Edge> border;
+    std::vector<typename CDT::Face_handle> queue;
+    auto flood = [&](typename CDT::Face_handle start, int level) {
         queue.assign(1, start);
         while (!queue.empty()) {
-            CDT::Face_handle f = queue.back();
+            typename CDT::Face_handle f = queue.back();
             queue.pop_back();
             if (f->info().nesting != -1)
                 continue;
             f->info().nesting = level;
             for (int i = 0; i < 3; ++i) {
-                CDT::Face_handle nb = f->neighbor(i);
+                typename CDT::Face_handle nb = f->neighbor(i);
                 if (nb->info().nesting != -1)
                     continue;
                 if (parts(f, i))
-                    border.push_back(CDT::Edge(f, i));
+                    border.push_back(typename CDT::Edge(f, i));
                 else
                     queue.push_back(nb);
             }
@@ -805,27 +811,89 @@ bool Triangulator::constrainedDelaunay(double const* xyz, uint32_t const* loopSt
     };
     flood(cdt.infinite_face(), 0);
     while (!border.empty()) {
-        CDT::Edge e = border.back();
+        typename CDT::Edge e = border.back();
         border.pop_back();
-        CDT::Face_handle nb = e.first->neighbor(e.second);
+        typename CDT::Face_handle nb = e.first->neighbor(e.second);
         if (nb->info().nesting == -1)
             flood(nb, e.first->info().nesting + 1);
     }
 
-    uint32_t const count = loopStarts[loops];
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
         if (f->info().nesting % 2 != 1)
             continue;
         for (int i = 0; i < 3; ++i) {
-            CDT::Vertex_handle v = f->vertex(i);
-            if (v->info().corner == NIL) {
-                v->info().corner = count + static_cast<uint32_t>(mNewPoints.size());
-                mNewPoints.push_back(crossing(xyz, loopStarts, loops, v->point().x(), v->point().y()));
-            }
-            mTriangles.push_back(v->info().corner);
+            typename CDT::Vertex_handle v = f->vertex(i);
+            if (v->info().corner == NIL)
+                v->info().corner = placed(CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()));
+            triangles.push_back(v->info().corner);
         }
     }
-    return !mTriangles.empty();
+    return !triangles.empty();
+}
+
+} // namespace
+
+namespace {
+
+// Whether two loop edges cross, each through the other's inside; edges that only touch or run
+// along each other need no new point.
+bool edgesCross(std::vector<double> const& px, std::vector<double> const& py, uint32_t const* loopStarts,
+                size_t loops) {
+    struct Edge {
+        double x0, x1;
+        uint32_t a, b;
+    };
+    std::vector<Edge> edges;
+    for (size_t l = 0; l < loops; ++l) {
+        uint32_t s = loopStarts[l], e = loopStarts[l + 1];
+        if (e - s < 3)
+            continue;
+        for (uint32_t i = s; i < e; ++i) {
+            uint32_t j = i + 1 < e ? i + 1 : s;
+            edges.push_back(Edge{std::min(px[i], px[j]), std::max(px[i], px[j]), i, j});
+        }
+    }
+    // A sweep along x: each edge is tested against the earlier ones whose x range it meets.
+    std::sort(edges.begin(), edges.end(), [](Edge const& p, Edge const& q) { return p.x0 < q.x0; });
+    std::vector<Edge const*> open;
+    for (Edge const& e : edges) {
+        size_t kept = 0;
+        for (Edge const* o : open)
+            if (!(o->x1 < e.x0))
+                open[kept++] = o;
+        open.resize(kept);
+        for (Edge const* o : open) {
+            double const ay = std::min(py[e.a], py[e.b]), by = std::max(py[e.a], py[e.b]);
+            if (std::max(py[o->a], py[o->b]) < ay || by < std::min(py[o->a], py[o->b]))
+                continue;
+            int const o1 = orient(px[e.a], py[e.a], px[e.b], py[e.b], px[o->a], py[o->a]);
+            int const o2 = orient(px[e.a], py[e.a], px[e.b], py[e.b], px[o->b], py[o->b]);
+            int const o3 = orient(px[o->a], py[o->a], px[o->b], py[o->b], px[e.a], py[e.a]);
+            int const o4 = orient(px[o->a], py[o->a], px[o->b], py[o->b], px[e.b], py[e.b]);
+            if (o1 * o2 < 0 && o3 * o4 < 0)
+                return true;
+        }
+        open.push_back(&e);
+    }
+    return false;
+}
+
+} // namespace
+
+bool Triangulator::constrainedDelaunay(double const* xyz, uint32_t const* loopStarts, size_t loops) {
+    Work& w = *mWork;
+    uint32_t const count = loopStarts[loops];
+    auto placed = [&](double x, double y) {
+        mNewPoints.push_back(crossing(xyz, loopStarts, loops, x, y));
+        return count + static_cast<uint32_t>(mNewPoints.size() - 1);
+    };
+    // Where edges cross, the new points are constructed exactly: rounded to doubles, close
+    // crossings can leave CGAL's record of the loop edges inconsistent, and it fails (or,
+    // without its checks, crashes). Without crossings nothing is constructed.
+    if (edgesCross(w.px, w.py, loopStarts, loops))
+        return triangulateLoops<CGAL::Exact_predicates_exact_constructions_kernel, CGAL::Exact_intersections_tag>(
+            w.px, w.py, loopStarts, loops, mTriangles, placed);
+    return triangulateLoops<Kernel, CGAL::Exact_predicates_tag>(w.px, w.py, loopStarts, loops, mTriangles, placed);
 }
 
 // Where edges cross, the new point is weighted from the ends of the two edges it lies on,
