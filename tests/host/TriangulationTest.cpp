@@ -3,11 +3,13 @@
 
 #include "Fixtures.h"
 
+#include "export/Triangulator.h"
 #include "mdrx/EncodePreparator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -217,5 +219,80 @@ std::vector<Case> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Faces, Triangulation, ::testing::ValuesIn(cases()),
                          [](::testing::TestParamInfo<Case> const& info) { return std::string(info.param.name); });
+
+// The grid that long rings are searched through must find the cuts and ears a walk of the ring
+// finds, ties (corners on one place, edges met at one point) taken in ring order alike: the
+// same triangles, corner for corner.
+std::vector<Case> gridCases() {
+    std::vector<Case> list = cases();
+    for (int bays : {1, 3, 6})
+        for (int floors : {1, 4, 9})
+            list.push_back(wall("Wall", bays, floors, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    // Windows side by side sharing their sides, doors on the outline, and windows off the grid.
+    Case touching{"Touching", rect(0, 0, 12, 9), {}, 0};
+    for (int f = 0; f < 3; ++f)
+        for (int k = 0; k < 6; ++k)
+            touching.holes.push_back(backwards(rect(2.0 * k, 3.0 * f + 1, 2.0 * k + 2, 3.0 * f + 2.5)));
+    list.push_back(touching);
+    Case doors{"Doors", rect(0, 0, 21, 12), {}, 0};
+    for (int f = 0; f < 4; ++f)
+        for (int k = 0; k < 6; ++k) {
+            double const u0 = 3.5 * k + 1, v0 = f == 0 ? 0.0 : 3.0 * f + 1;
+            doors.holes.push_back(backwards(rect(u0, v0, u0 + 1.2, v0 + (f == 0 ? 2.2 : 1.5))));
+        }
+    list.push_back(doors);
+    Case jittered{"Jittered", rect(0, 0, 24, 15), {}, 0};
+    for (int f = 0; f < 5; ++f)
+        for (int k = 0; k < 6; ++k) {
+            double const u0 = 4.0 * k + 1 + 0.37 * ((k * 7 + f * 3) % 5), v0 = 3.0 * f + 0.5 + 0.29 * ((k + f) % 3);
+            jittered.holes.push_back(backwards(rect(u0, v0, u0 + 1.1, v0 + 1.4)));
+        }
+    list.push_back(jittered);
+    list.push_back(wall("TurnedWallOfMany", 6, 8, {10, 0, 3}, {S, 0, -S}, {0, 1, 0}));
+    // A hole whose leftmost corner is a corner of the outline, where two edges of the outline
+    // meet the ray that joins it.
+    list.push_back(
+        Case{"HoleOnAnOutlineCorner", {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 3}}, {{{0, 3}, {2, 4}, {2, 2}}}, 0});
+    // Corners on the outline's left side at the height of the windows' lower corners: the rays
+    // that join the windows meet two edges at once there.
+    Case rays{"CornersOnTheRays", {{0, 0}, {12, 0}, {12, 9}, {0, 9}}, {}, 0};
+    for (int f = 2; f >= 0; --f)
+        rays.outer.push_back({0, 3.0 * f + 1});
+    for (int f = 0; f < 3; ++f)
+        for (int k = 0; k < 3; ++k)
+            rays.holes.push_back(backwards(rect(4.0 * k + 1, 3.0 * f + 1, 4.0 * k + 2.2, 3.0 * f + 2.5)));
+    list.push_back(rays);
+    return list;
+}
+
+class GridSearch : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GridSearch, FindsTheTrianglesAWalkOfTheRingFinds) {
+    Case const& c = GetParam();
+    std::vector<double> xyz;
+    std::vector<uint32_t> starts{0};
+    auto add = [&](Loop2 const& l) {
+        for (auto const& p : l)
+            for (int k = 0; k < 3; ++k)
+                xyz.push_back(c.origin[k] + p[0] * c.u[k] + p[1] * c.v[k]);
+        starts.push_back(static_cast<uint32_t>(xyz.size() / 3));
+    };
+    add(c.outer);
+    for (auto const& h : c.holes)
+        add(h);
+    mdrx::prep::Triangulator walked(std::numeric_limits<uint32_t>::max()), searched(0);
+    ASSERT_TRUE(walked.triangulate(xyz.data(), starts.data(), starts.size() - 1));
+    ASSERT_TRUE(searched.triangulate(xyz.data(), starts.data(), starts.size() - 1));
+    EXPECT_EQ(searched.triangles(), walked.triangles());
+    EXPECT_EQ(searched.newPoints().size(), walked.newPoints().size());
+    if (c.triangles > 0) {
+        EXPECT_EQ(walked.triangles().size(), 3 * c.triangles);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, GridSearch, ::testing::ValuesIn(gridCases()),
+                         [](::testing::TestParamInfo<Case> const& info) {
+                             return std::string(info.param.name) + "_" + std::to_string(info.index);
+                         });
 
 } // namespace

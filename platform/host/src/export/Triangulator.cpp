@@ -68,9 +68,6 @@ struct Node {
     uint32_t prev, next;
 };
 
-// Rings longer than this are searched through a grid of cells; shorter ones are walked.
-uint32_t const INDEXED_RING = 48;
-
 struct Triangulator::Work {
     std::vector<Node> nodes;
     std::vector<std::pair<std::pair<double, double>, uint32_t>> holes; // leftmost point, its node
@@ -520,7 +517,7 @@ double area2(std::vector<double> const& x, std::vector<double> const& y, uint32_
 
 } // namespace
 
-Triangulator::Triangulator() : mWork(new Work) {}
+Triangulator::Triangulator(uint32_t gridFrom) : mWork(new Work), mGridFrom(gridFrom) {}
 Triangulator::~Triangulator() = default;
 
 bool Triangulator::triangulate(double const* xyz, uint32_t const* loopStarts, size_t loops) {
@@ -618,7 +615,7 @@ bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loo
     }
     std::sort(w.holes.begin(), w.holes.end());
     size_t const total = w.nodes.size() + 2 * w.holes.size();
-    if (total > INDEXED_RING) {
+    if (total > mGridFrom) {
         w.layGrid(minX, minY, maxX, maxY, total, 2.0);
         w.joinIndex = !w.holes.empty();
         if (w.joinIndex)
@@ -643,7 +640,7 @@ bool Triangulator::earClip(double const*, uint32_t const* loopStarts, size_t loo
     }
     w.joinIndex = false;
     w.turns.assign(w.nodes.size(), Work::UNKNOWN);
-    w.earIndex = ring > INDEXED_RING;
+    w.earIndex = ring > mGridFrom;
     if (w.earIndex)
         w.indexRing(outer);
     mTriangles.reserve(3 * (ring - 2));

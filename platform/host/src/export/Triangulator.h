@@ -24,7 +24,10 @@ public:
         std::array<double, 4> weight; // sums to one
     };
 
-    Triangulator();
+    // Rings of more than `gridFrom` corners are searched through a grid of cells rather than
+    // walked; either way gives the same triangles.
+    static constexpr uint32_t GRID_FROM = 48;
+    explicit Triangulator(uint32_t gridFrom = GRID_FROM);
     Triangulator(Triangulator const&) = delete;
     Triangulator& operator=(Triangulator const&) = delete;
     ~Triangulator();
@@ -50,6 +53,7 @@ private:
     std::vector<uint32_t> mTriangles;
     std::vector<NewPoint> mNewPoints;
     int mU = 0, mV = 1; // the projection's axes
+    uint32_t mGridFrom;
 };
 
 } // namespace prep
