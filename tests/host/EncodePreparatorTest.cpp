@@ -340,6 +340,38 @@ TEST_F(Preparator, MergingWithinTolerance) {
     }
 }
 
+TEST_F(Preparator, MergingPicksTheKeptVertexInTheFirstCellHoweverDenseTheMesh) {
+    // Vertex 2 lies within the tolerance of both kept vertices 0 and 1 (which are not within it
+    // of each other); it merges with 1, whose cell (cells as large as the tolerance) comes first
+    // in x, though 0 was kept first. The other vertices lie far apart or packed close, which
+    // changes how the search buckets the cells, not the answer.
+    for (double spacing : {100.0, 0.002}) {
+        SCOPED_TRACE(spacing);
+        mdrx::MeshBuilder b;
+        b.addVertexCoords({0.0105, 0.0009, 0, 0.0095, -0.0009, 0, 0.01, 0, 0});
+        uint32_t v = 3;
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                b.addVertexCoords({0.02 + spacing * i, 0.02 + spacing * j, 0.003 * ((i + j) % 2)});
+        v += 100;
+        for (uint32_t f = 0; f < 3; ++f) {
+            b.addFace();
+            b.addFaceVertexIndex(f, f);
+            b.addFaceVertexIndex(f, 3 + 2 * f);
+            b.addFaceVertexIndex(f, 4 + 2 * f);
+        }
+        for (uint32_t k = 9; k + 2 < v; k += 3) {
+            uint32_t const f = b.addFace();
+            for (uint32_t i = 0; i < 3; ++i)
+                b.addFaceVertexIndex(f, k + i);
+        }
+        auto m = prepared(b.createShared(), Flags().mergeVertices(true).mergeToleranceVertices(0.001f));
+        EXPECT_EQ(m->getVertexCoords().size() / 3, v - 1);
+        EXPECT_EQ(m->getFaceVertexIndices(2)[0], m->getFaceVertexIndices(1)[0]);
+        EXPECT_NE(m->getFaceVertexIndices(2)[0], m->getFaceVertexIndices(0)[0]);
+    }
+}
+
 TEST_F(Preparator, MergingVerticesDropsFacesThatLoseTheirArea) {
     mdrx::MeshBuilder b;
     b.addVertexCoords({0, 0, 0, 0.0005, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0});
