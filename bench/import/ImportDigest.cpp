@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int i = 1; i < argc; ++i) {
         std::printf("== %s\n", boost::filesystem::path(argv[i]).filename().string().c_str());
-        auto const uri = mdrx::URIUtils::createFileURI(mdrx::URIUtils::percentEncode(
-            boost::filesystem::absolute(argv[i]).lexically_normal().wstring()));
+        auto const uri = mdrx::URIUtils::createFileURI(
+            mdrx::URIUtils::percentEncode(boost::filesystem::absolute(argv[i]).lexically_normal().wstring()));
         mdrx::MDRUtils::ObjectPtr<mdr::Cache> cache(mdr::Cache::create());
         std::wstring warnings;
         try {
