@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ class FbxMesh;
 class FbxNode;
 class FbxSurfaceMaterial;
 } // namespace fbxsdk
+
+// Memory that a decode could not have: the decode fails with it, its message naming what the memory
+// was for and how much of it there was.
+class OutOfMemoryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Walks an imported FBX scene (in metres, Y up, right-handed) and gathers what the decoder
 // builds its geometry from: one mesh builder per FBX mesh, one instance per node that shows a

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mdrx {
@@ -18,6 +19,10 @@ namespace mdrx {
 // of these adds a line to the warnings. Materials and each face's material index are
 // kept as given; createShared warns about an index beyond the materials only when the
 // mesh has at least one material.
+//
+// Faces are held as flat arrays (offsets and indices per kind), the form of the mesh itself:
+// a mesh made from a builder shares its arrays until the builder changes again, and a builder
+// made from a mesh takes over the mesh's arrays when it is the last to hold them.
 class MeshBuilder {
 public:
     MeshBuilder();
@@ -34,6 +39,10 @@ public:
     void addNormalCoords(std::vector<double> const& coords);
     // uvSet below Mesh::MAX_UV_SETS; others throw std::out_of_range.
     void addUVCoords(uint32_t uvSet, std::vector<double> const& coords);
+    // The same, taking over the list (no copy when the builder holds none yet).
+    void addVertexCoords(std::vector<double>&& coords);
+    void addNormalCoords(std::vector<double>&& coords);
+    void addUVCoords(uint32_t uvSet, std::vector<double>&& coords);
 
     // Answers the new face's index: 0, 1, 2 and so on.
     uint32_t addFace();
@@ -53,21 +62,31 @@ public:
     void reset();
 
 private:
-    struct Face {
-        std::vector<uint32_t> vertices;
-        std::vector<uint32_t> normals;
-        std::array<std::vector<uint32_t>, Mesh::MAX_UV_SETS> uvs;
-        std::vector<uint32_t> holes;
-        uint32_t material = 0;
-    };
-    Face& face(uint32_t index);
+    // Index kinds: vertices, normals, the UV sets, holes.
+    static constexpr uint32_t KIND_VERTEX = 0, KIND_NORMAL = 1, KIND_UV = 2, KIND_HOLE = KIND_UV + Mesh::MAX_UV_SETS,
+                              KIND_COUNT = KIND_HOLE + 1;
+    // An index given to a face after a later face got one of the same kind.
+    using Late = std::pair<uint32_t, uint32_t>;
+
+    Mesh::Data& writable() const;
+    Mesh::Data& writableFaces() const;
+    void materialize() const;
+    void finishArrays() const;
+    void checkFace(uint32_t face) const;
+    void addIndex(uint32_t kind, uint32_t face, uint32_t index);
+    std::vector<uint32_t>& offsets(Mesh::Data& d, uint32_t kind) const;
+    std::vector<uint32_t>& indices(Mesh::Data& d, uint32_t kind) const;
 
     std::wstring mName;
-    std::vector<double> mVertexCoords;
-    std::vector<double> mNormalCoords;
-    std::array<std::vector<double>, Mesh::MAX_UV_SETS> mUVCoords;
-    std::vector<Face> mFaces;
-    std::vector<std::shared_ptr<Material>> mMaterials;
+    // The arrays as a mesh holds them (face offsets padded by finishArrays); shared with the
+    // meshes made from them while they are complete, and copied before a change then.
+    mutable std::shared_ptr<Mesh::Data> mData;
+    // Set for a builder made from a mesh until its faces are needed: every array but the
+    // (transformed) vertex and normal coordinates and the materials is that mesh's.
+    mutable std::shared_ptr<Mesh::Data const> mBase;
+    mutable std::array<std::vector<Late>, KIND_COUNT> mLate;
+    // mData is a complete mesh (may be shared) until the next change.
+    mutable bool mComplete = false;
 };
 
 } // namespace mdrx
