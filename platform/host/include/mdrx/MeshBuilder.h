@@ -32,6 +32,8 @@ public:
     // the matrix (translation in values 12 to 14). Normals go through the inverse transpose
     // of the 3x3 part and are re-normalised. Other than 16 values throw std::invalid_argument.
     MeshBuilder(Mesh const& mesh, std::vector<double> const& transformation);
+    MeshBuilder(MeshBuilder const& other);
+    MeshBuilder& operator=(MeshBuilder const& other);
     virtual ~MeshBuilder();
 
     void setName(std::wstring const& name);
@@ -57,6 +59,7 @@ public:
     // The face's index into the materials; it may be set before that material is added.
     void setFaceMaterialIndex(uint32_t face, uint32_t materialIndex);
 
+    // Not for several threads at once on one builder: it finishes the builder's arrays.
     virtual std::shared_ptr<Mesh> createShared(std::wstring* warnings = nullptr) const;
     std::shared_ptr<Mesh> createSharedAndReset(std::wstring* warnings = nullptr);
     void reset();
@@ -68,24 +71,25 @@ private:
     // An index given to a face after a later face got one of the same kind.
     using Late = std::pair<uint32_t, uint32_t>;
 
-    Mesh::Data& writable() const;
-    Mesh::Data& writableFaces() const;
-    void materialize() const;
+    void prepareFaces() const;
+    void prepareCoords() const;
+    void takeBase() const;
+    void own() const;
     void finishArrays() const;
-    void checkFace(uint32_t face) const;
-    void addIndex(uint32_t kind, uint32_t face, uint32_t index);
-    std::vector<uint32_t>& offsets(Mesh::Data& d, uint32_t kind) const;
-    std::vector<uint32_t>& indices(Mesh::Data& d, uint32_t kind) const;
+    [[noreturn]] static void throwNoFace(uint32_t face);
+    void addIndex(uint32_t kind, std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices, uint32_t face,
+                  uint32_t index);
 
     std::wstring mName;
-    // The arrays as a mesh holds them (face offsets padded by finishArrays); shared with the
-    // meshes made from them while they are complete, and copied before a change then.
+    // The arrays as a mesh holds them (face offsets padded by finishArrays). Only a complete
+    // builder shares them, with the meshes made from it; it copies them before it changes.
     mutable std::shared_ptr<Mesh::Data> mData;
-    // Set for a builder made from a mesh until its faces are needed: every array but the
-    // (transformed) vertex and normal coordinates and the materials is that mesh's.
+    // Set for a builder made from a mesh until its arrays are needed: every array but the
+    // materials is that mesh's, the coordinates still to be transformed by mTransform.
     mutable std::shared_ptr<Mesh::Data const> mBase;
+    mutable std::vector<double> mTransform;
     mutable std::array<std::vector<Late>, KIND_COUNT> mLate;
-    // mData is a complete mesh (may be shared) until the next change.
+    // mData is a complete mesh, possibly shared, until the next change.
     mutable bool mComplete = false;
 };
 

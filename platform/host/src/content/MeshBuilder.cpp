@@ -221,66 +221,122 @@ std::shared_ptr<Mesh::Data> filtered(Mesh::Data const& in, uint32_t faceCount, u
     return data;
 }
 
-} // namespace
-
-MeshBuilder::MeshBuilder() : mData(std::make_shared<Mesh::Data>()) {}
-MeshBuilder::~MeshBuilder() = default;
-
-MeshBuilder::MeshBuilder(Mesh const& mesh, std::vector<double> const& t) : mData(std::make_shared<Mesh::Data>()) {
-    if (t.size() != 16)
-        throw std::invalid_argument("mesh builder: a transformation has 16 values, not " + std::to_string(t.size()));
-    mName = mesh.getName();
-    mBase = mesh.mData;
-    Mesh::Data& d = *mData;
-
-    // One pass over each coordinate array; everything else stays the mesh's until it is needed.
-    auto const& v = mesh.getVertexCoords();
-    d.vertexCoords.resize(v.size());
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+// Vertices (x, y, z, 1) as row vectors times the 16 values, and normals times the inverse transpose
+// of the 3x3 part, re-normalised; `out` may be the input itself.
+void transformCoords(std::vector<double> const& v, std::vector<double>& vOut, std::vector<double> const& n,
+                     std::vector<double>& nOut, std::vector<double> const& t) {
+    vOut.resize(v.size());
+    size_t i = 0;
+    for (; i + 2 < v.size(); i += 3) {
         double x = v[i], y = v[i + 1], z = v[i + 2];
         for (size_t c = 0; c < 3; ++c)
-            d.vertexCoords[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+            vOut[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
     }
+    for (; i < v.size(); ++i)
+        vOut[i] = 0;
 
     // A normal n goes to n * (A^-1)^T, A the 3x3 part; cof[r * 3 + c] is that matrix's row r, column c.
     std::array<double, 9> cof = normalMatrix(t);
-    auto const& n = mesh.getVertexNormalsCoords();
-    d.normalCoords.resize(n.size());
-    for (size_t i = 0; i + 2 < n.size(); i += 3) {
+    nOut.resize(n.size());
+    for (i = 0; i + 2 < n.size(); i += 3) {
         double out[3];
         for (size_t c = 0; c < 3; ++c)
             out[c] = n[i] * cof[c] + n[i + 1] * cof[3 + c] + n[i + 2] * cof[6 + c];
         double len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
         for (size_t c = 0; c < 3; ++c)
-            d.normalCoords[i + c] = len > 0 ? out[c] / len : out[c];
+            nOut[i + c] = len > 0 ? out[c] / len : out[c];
     }
-    d.materials = mesh.getMaterials();
+    for (; i < n.size(); ++i)
+        nOut[i] = 0;
 }
 
-Mesh::Data& MeshBuilder::writable() const {
+// Indices come face after face: one is appended to its face's range when that is the last one
+// (faces in between get empty ranges). False for a face before the last.
+inline bool appendIndex(std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices, uint32_t face, uint32_t index) {
+    size_t const ranges = offsets.size() - 1;
+    if (face + 1 == ranges) {
+        indices.push_back(index);
+        offsets.back() = static_cast<uint32_t>(indices.size());
+        return true;
+    }
+    if (face < ranges)
+        return false;
+    offsets.resize(face + 1, offsets.back());
+    indices.push_back(index);
+    offsets.push_back(static_cast<uint32_t>(indices.size()));
+    return true;
+}
+
+} // namespace
+
+MeshBuilder::MeshBuilder() : mData(std::make_shared<Mesh::Data>()) {}
+MeshBuilder::~MeshBuilder() = default;
+
+MeshBuilder::MeshBuilder(MeshBuilder const& other)
+    : mName(other.mName), mData(std::make_shared<Mesh::Data>(*other.mData)), mBase(other.mBase),
+      mTransform(other.mTransform), mLate(other.mLate) {}
+
+MeshBuilder& MeshBuilder::operator=(MeshBuilder const& other) {
+    if (this != &other) {
+        MeshBuilder copy(other);
+        mName = std::move(copy.mName);
+        mData = std::move(copy.mData);
+        mBase = std::move(copy.mBase);
+        mTransform = std::move(copy.mTransform);
+        mLate = std::move(copy.mLate);
+        mComplete = false;
+    }
+    return *this;
+}
+
+// The copy is made when it is needed: its arrays stay the mesh's until then, and when the builder
+// is the last to hold them by then, it takes them and transforms the coordinates where they lie.
+MeshBuilder::MeshBuilder(Mesh const& mesh, std::vector<double> const& t)
+    : mName(mesh.getName()), mData(std::make_shared<Mesh::Data>()), mBase(mesh.mData), mTransform(t) {
+    if (t.size() != 16)
+        throw std::invalid_argument("mesh builder: a transformation has 16 values, not " + std::to_string(t.size()));
+    mData->materials = mesh.getMaterials();
+}
+
+// The builder's own arrays, for a change.
+void MeshBuilder::own() const {
     if (mData.use_count() > 1)
         mData = std::make_shared<Mesh::Data>(*mData);
     mComplete = false;
-    return *mData;
 }
 
-Mesh::Data& MeshBuilder::writableFaces() const {
-    materialize();
-    return writable();
+void MeshBuilder::prepareFaces() const {
+    takeBase();
+    own();
 }
 
-// Takes the faces, UV sets and holes of the mesh this builder was made from: its arrays
-// themselves when nothing else holds them any more, a copy otherwise.
-void MeshBuilder::materialize() const {
+// Before the coordinates change: the copied mesh's coordinates, transformed, become the builder's.
+void MeshBuilder::prepareCoords() const {
+    own();
+    if (mTransform.empty())
+        return;
+    Mesh::Data& d = *mData;
+    transformCoords(mBase->vertexCoords, d.vertexCoords, mBase->normalCoords, d.normalCoords, mTransform);
+    mTransform.clear();
+}
+
+// Takes the arrays of the mesh this builder was made from: the arrays themselves when nothing else
+// holds them any more (nothing can see them change then), a copy otherwise.
+void MeshBuilder::takeBase() const {
     if (!mBase)
         return;
-    Mesh::Data& d = writable();
+    own();
+    Mesh::Data& d = *mData;
     std::shared_ptr<Mesh::Data const> base = std::move(mBase);
     mBase.reset();
     uint32_t const faces = base->faceCount();
-    // The last holder of a mesh's arrays may take them: nothing can see them change.
     if (base.use_count() == 1) {
         auto& b = const_cast<Mesh::Data&>(*base);
+        if (!mTransform.empty()) {
+            d.vertexCoords = std::move(b.vertexCoords);
+            d.normalCoords = std::move(b.normalCoords);
+            transformCoords(d.vertexCoords, d.vertexCoords, d.normalCoords, d.normalCoords, mTransform);
+        }
         d.uvCoords = std::move(b.uvCoords);
         d.vertexOffsets = std::move(b.vertexOffsets);
         d.vertexIndices = std::move(b.vertexIndices);
@@ -294,6 +350,8 @@ void MeshBuilder::materialize() const {
         d.faceMaterials = std::move(b.faceMaterials);
     } else {
         Mesh::Data const& b = *base;
+        if (!mTransform.empty())
+            transformCoords(b.vertexCoords, d.vertexCoords, b.normalCoords, d.normalCoords, mTransform);
         d.uvCoords = b.uvCoords;
         d.vertexOffsets = b.vertexOffsets;
         d.vertexIndices = b.vertexIndices;
@@ -306,37 +364,21 @@ void MeshBuilder::materialize() const {
         d.encircling = b.encircling;
         d.faceMaterials = b.faceMaterials;
     }
+    mTransform.clear();
     d.holesCount = 0;
     // Arrays of a mesh made elsewhere may be short of their faces; they read as empty there.
     d.faceMaterials.resize(faces, 0);
-    for (uint32_t kind = 0; kind < KIND_COUNT; ++kind) {
-        if (kind >= KIND_UV && kind < KIND_HOLE && kind - KIND_UV >= d.uvOffsets.size())
-            continue;
-        std::vector<uint32_t>& o = offsets(d, kind);
+    auto pad = [faces](std::vector<uint32_t>& o) {
         if (o.empty())
             o.push_back(0);
         o.resize(std::max<size_t>(o.size(), faces + 1), o.back());
-    }
-}
-
-std::vector<uint32_t>& MeshBuilder::offsets(Mesh::Data& d, uint32_t kind) const {
-    if (kind == KIND_VERTEX)
-        return d.vertexOffsets;
-    if (kind == KIND_NORMAL)
-        return d.normalOffsets;
-    if (kind == KIND_HOLE)
-        return d.holeOffsets;
-    return d.uvOffsets[kind - KIND_UV];
-}
-
-std::vector<uint32_t>& MeshBuilder::indices(Mesh::Data& d, uint32_t kind) const {
-    if (kind == KIND_VERTEX)
-        return d.vertexIndices;
-    if (kind == KIND_NORMAL)
-        return d.normalIndices;
-    if (kind == KIND_HOLE)
-        return d.holeIndices;
-    return d.uvIndices[kind - KIND_UV];
+    };
+    pad(d.vertexOffsets);
+    pad(d.normalOffsets);
+    pad(d.holeOffsets);
+    d.uvIndices.resize(d.uvOffsets.size());
+    for (auto& o : d.uvOffsets)
+        pad(o);
 }
 
 void MeshBuilder::setName(std::wstring const& name) {
@@ -344,12 +386,14 @@ void MeshBuilder::setName(std::wstring const& name) {
 }
 
 void MeshBuilder::addVertexCoords(std::vector<double> const& coords) {
-    auto& target = writable().vertexCoords;
+    prepareCoords();
+    auto& target = mData->vertexCoords;
     target.insert(target.end(), coords.begin(), coords.end());
 }
 
 void MeshBuilder::addNormalCoords(std::vector<double> const& coords) {
-    auto& target = writable().normalCoords;
+    prepareCoords();
+    auto& target = mData->normalCoords;
     target.insert(target.end(), coords.begin(), coords.end());
 }
 
@@ -358,99 +402,130 @@ void MeshBuilder::addUVCoords(uint32_t uvSet, std::vector<double> const& coords)
 }
 
 void MeshBuilder::addVertexCoords(std::vector<double>&& coords) {
-    append(writable().vertexCoords, std::move(coords));
+    prepareCoords();
+    append(mData->vertexCoords, std::move(coords));
 }
 
 void MeshBuilder::addNormalCoords(std::vector<double>&& coords) {
-    append(writable().normalCoords, std::move(coords));
+    prepareCoords();
+    append(mData->normalCoords, std::move(coords));
 }
 
 void MeshBuilder::addUVCoords(uint32_t uvSet, std::vector<double>&& coords) {
     if (uvSet >= Mesh::MAX_UV_SETS)
         throw std::out_of_range("mesh builder: no UV set " + std::to_string(uvSet));
-    Mesh::Data& d = writableFaces();
+    prepareFaces();
+    Mesh::Data& d = *mData;
     if (d.uvCoords.size() <= uvSet)
         d.uvCoords.resize(uvSet + 1);
     append(d.uvCoords[uvSet], std::move(coords));
 }
 
 uint32_t MeshBuilder::addFace() {
-    Mesh::Data& d = writableFaces();
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
     d.faceMaterials.push_back(0);
     return static_cast<uint32_t>(d.faceMaterials.size() - 1);
 }
 
-void MeshBuilder::checkFace(uint32_t face) const {
-    uint32_t const faces = mBase ? mBase->faceCount() : static_cast<uint32_t>(mData->faceMaterials.size());
-    if (face >= faces)
-        throw std::out_of_range("mesh builder: no face " + std::to_string(face));
+void MeshBuilder::throwNoFace(uint32_t face) {
+    throw std::out_of_range("mesh builder: no face " + std::to_string(face));
 }
 
-// Indices come face after face: they are appended to the face's range, which is the last one
-// (faces in between get empty ranges). An index for a face before the last waits in mLate until
-// the arrays are finished.
-void MeshBuilder::addIndex(uint32_t kind, uint32_t face, uint32_t index) {
-    checkFace(face);
-    Mesh::Data& d = writableFaces();
-    if (kind >= KIND_UV && kind < KIND_HOLE && d.uvOffsets.size() <= kind - KIND_UV) {
-        d.uvOffsets.resize(kind - KIND_UV + 1, std::vector<uint32_t>{0});
-        d.uvIndices.resize(kind - KIND_UV + 1);
-        if (d.uvCoords.size() < d.uvOffsets.size())
-            d.uvCoords.resize(d.uvOffsets.size());
+// An index that cannot join its face's range waits in mLate until the arrays are finished. The
+// first index of a kind makes room for as many as the faces have vertex indices.
+inline void MeshBuilder::addIndex(uint32_t kind, std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices,
+                                  uint32_t face, uint32_t index) {
+    Mesh::Data& d = *mData;
+    if (indices.empty() && &indices != &d.vertexIndices) {
+        indices.reserve(d.vertexIndices.size());
+        offsets.reserve(d.faceMaterials.size() + 1);
     }
-    std::vector<uint32_t>& o = offsets(d, kind);
-    std::vector<uint32_t>& idx = indices(d, kind);
-    size_t const ranges = o.size() - 1;
-    if (face + 1 == ranges) {
-        idx.push_back(index);
-        o.back() = static_cast<uint32_t>(idx.size());
-    } else if (face >= ranges) {
-        o.resize(face + 1, o.back());
-        idx.push_back(index);
-        o.push_back(static_cast<uint32_t>(idx.size()));
-    } else {
+    if (!appendIndex(offsets, indices, face, index))
         mLate[kind].emplace_back(face, index);
-    }
 }
 
 void MeshBuilder::addFaceVertexIndex(uint32_t f, uint32_t index) {
-    addIndex(KIND_VERTEX, f, index);
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    addIndex(KIND_VERTEX, d.vertexOffsets, d.vertexIndices, f, index);
 }
+
 void MeshBuilder::addFaceNormalIndex(uint32_t f, uint32_t index) {
-    addIndex(KIND_NORMAL, f, index);
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    addIndex(KIND_NORMAL, d.normalOffsets, d.normalIndices, f, index);
 }
+
 void MeshBuilder::addFaceUVIndex(uint32_t f, uint32_t uvSet, uint32_t index) {
     if (uvSet >= Mesh::MAX_UV_SETS)
         throw std::out_of_range("mesh builder: no UV set " + std::to_string(uvSet));
-    addIndex(KIND_UV + uvSet, f, index);
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    if (d.uvOffsets.size() <= uvSet) {
+        d.uvOffsets.resize(uvSet + 1, std::vector<uint32_t>{0});
+        d.uvIndices.resize(uvSet + 1);
+        if (d.uvCoords.size() < d.uvOffsets.size())
+            d.uvCoords.resize(d.uvOffsets.size());
+    }
+    addIndex(KIND_UV + uvSet, d.uvOffsets[uvSet], d.uvIndices[uvSet], f, index);
 }
+
 void MeshBuilder::addFaceHoleIndex(uint32_t f, uint32_t holeFace) {
-    addIndex(KIND_HOLE, f, holeFace);
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    if (!appendIndex(d.holeOffsets, d.holeIndices, f, holeFace))
+        mLate[KIND_HOLE].emplace_back(f, holeFace);
 }
 
 void MeshBuilder::addMaterial(std::shared_ptr<Material> material) {
-    writable().materials.push_back(std::move(material));
+    own();
+    mData->materials.push_back(std::move(material));
 }
 
 void MeshBuilder::resetMaterials() {
-    writable().materials.clear();
+    own();
+    mData->materials.clear();
 }
 
 void MeshBuilder::setFaceMaterialIndex(uint32_t f, uint32_t materialIndex) {
-    checkFace(f);
-    writableFaces().faceMaterials[f] = materialIndex;
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    d.faceMaterials[f] = materialIndex;
 }
 
 // Every kind gets a range per face, and the indices that came late join their faces' ranges,
 // after those the face had already.
 void MeshBuilder::finishArrays() const {
-    Mesh::Data& d = writable();
+    Mesh::Data& d = *mData;
     auto const faces = static_cast<uint32_t>(d.faceMaterials.size());
     for (uint32_t kind = 0; kind < KIND_COUNT; ++kind) {
         if (kind >= KIND_UV && kind < KIND_HOLE && kind - KIND_UV >= d.uvOffsets.size())
             continue;
-        std::vector<uint32_t>& o = offsets(d, kind);
-        std::vector<uint32_t>& idx = indices(d, kind);
+        std::vector<uint32_t>& o = kind == KIND_VERTEX   ? d.vertexOffsets
+                                   : kind == KIND_NORMAL ? d.normalOffsets
+                                   : kind == KIND_HOLE   ? d.holeOffsets
+                                                         : d.uvOffsets[kind - KIND_UV];
+        std::vector<uint32_t>& idx = kind == KIND_VERTEX   ? d.vertexIndices
+                                     : kind == KIND_NORMAL ? d.normalIndices
+                                     : kind == KIND_HOLE   ? d.holeIndices
+                                                           : d.uvIndices[kind - KIND_UV];
         if (o.size() < faces + 1u)
             o.resize(faces + 1u, o.back());
         std::vector<Late>& late = mLate[kind];
@@ -486,7 +561,7 @@ std::shared_ptr<Mesh> MeshBuilder::createShared(std::wstring* warnings) const {
             materialWarning(*mData, mName, notes, f, static_cast<uint32_t>(f));
         data = mData;
     } else {
-        materialize();
+        prepareFaces();
         finishArrays();
         Mesh::Data& d = *mData;
         auto const faces = static_cast<uint32_t>(d.faceMaterials.size());
@@ -525,6 +600,7 @@ void MeshBuilder::reset() {
     mName.clear();
     mData = std::make_shared<Mesh::Data>();
     mBase.reset();
+    mTransform.clear();
     for (auto& late : mLate)
         late.clear();
     mComplete = false;
