@@ -24,7 +24,8 @@ struct FbxIO::Impl {
         const Element* field;
     };
 
-    reader::InputSource source;
+    std::unique_ptr<reader::InputSource> source = std::make_unique<reader::InputSource>();
+    // The header, or the whole file when its size cannot be told.
     reader::FileBytes bytes;
     ElementTree tree;
     bool opened = false; // the header was accepted and the bytes read
@@ -52,7 +53,7 @@ bool FbxIO::ProjectOpen(const char* name, FbxReader*, bool, bool openMainSection
         return Fail(FbxStatus::eInvalidParameter, "No file name was given");
     mImpl = std::make_unique<Impl>();
     std::string error;
-    if (!mImpl->source.OpenFile(name, error))
+    if (!mImpl->source->OpenFile(name, error))
         return Fail(FbxStatus::eFailure, error);
     return Open(headerInfo, openMainSection);
 }
@@ -69,7 +70,7 @@ bool FbxIO::ProjectOpen(FbxStream* stream, void* streamData, FbxReader*, bool, b
             return Fail(FbxStatus::eFailure, "The stream could not be opened");
         mImpl->openedStream = stream;
     }
-    mImpl->source.OpenStream(*stream);
+    mImpl->source->OpenStream(*stream);
     return Open(headerInfo, openMainSection);
 }
 
@@ -78,7 +79,7 @@ bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
         return Fail(FbxStatus::eInvalidFileVersion, "FBX 7 support is switched off, and only FBX 7 files are read");
     std::string error;
     reader::FileBytes& bytes = mImpl->bytes;
-    if (!mImpl->source.Read(bytes, reader::BinaryHeader::kSize, error))
+    if (!mImpl->source->Read(bytes, reader::BinaryHeader::kSize, error))
         return Fail(FbxStatus::eFailure, error);
     reader::BinaryHeader header;
     if (!reader::ReadBinaryHeader(bytes.data(), bytes.size(), header, error)) {
@@ -97,7 +98,8 @@ bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
         return Fail(FbxStatus::eInvalidFileVersion,
                     "binary FBX version " + std::to_string(header.version) + " has " + (large ? "64" : "32") +
                         "-bit record headers; this reader reads " + (large ? "32" : "64") + "-bit ones");
-    if (!mImpl->source.ReadToEnd(bytes, error))
+    // A file of known size is read as its records are parsed, large arrays left in it.
+    if (mImpl->source->Size() < 0 && !mImpl->source->ReadToEnd(bytes, error))
         return Fail(FbxStatus::eFailure, error);
     mImpl->opened = true;
     return !openMainSection || ProjectOpenMainSection();
@@ -118,7 +120,11 @@ bool FbxIO::ProjectOpenMainSection() {
         return Fail(FbxStatus::eFailure, "No file is open");
     if (!mImpl->parsed) {
         std::string error;
-        if (!reader::ParseDocument(std::move(mImpl->bytes), reader::DocumentFormat::Binary, mImpl->tree, error)) {
+        const bool parsed =
+            mImpl->source && mImpl->source->Size() >= 0
+                ? reader::ParseBinaryFrom(std::move(mImpl->source), std::move(mImpl->bytes), mImpl->tree, error)
+                : reader::ParseDocument(std::move(mImpl->bytes), reader::DocumentFormat::Binary, mImpl->tree, error);
+        if (!parsed) {
             mImpl->opened = false;
             return Fail(FbxStatus::eInvalidFile, error);
         }
