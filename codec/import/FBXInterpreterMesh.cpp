@@ -206,6 +206,10 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
             builder->addVertexCoords(std::move(coords));
         }
         DetailLog("    Vertex import finished.");
+        // The scene is the decoder's own. Its copy of the mesh is let go of part by part as the
+        // conversion is done with each, so that the peak holds one copy of the geometry.
+        auto* const scenesMesh = const_cast<fbxsdk::FbxMesh*>(mesh);
+        scenesMesh->InitControlPoints(0);
 
         fbxsdk::FbxLayerElementMaterial const* const materialElement =
             mesh->GetElementMaterialCount() > 0 ? mesh->GetElementMaterial(0) : nullptr;
@@ -301,6 +305,9 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                 }
             }
             builder->addNormalCoords(std::move(coords));
+            auto* const normals = const_cast<fbxsdk::FbxLayerElementNormal*>(normalElement);
+            normals->GetDirectArray().Clear();
+            normals->GetIndexArray().Clear();
         }
 
         // Texture coordinates: every slot of a set gets the same coordinates and indices.
@@ -379,9 +386,9 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         }
 
         meshBuilders.emplace(mesh->GetUniqueID(), MeshBuilderInfo{builder, materialCount, hasUnassignedFaces});
+        // Later nodes that show the mesh find its builder; the scene's copy is not read again.
+        scenesMesh->Reset();
     } catch (std::bad_alloc const&) {
         throw OutOfMemoryError("out of memory converting mesh '" + std::string(mesh->GetName()) + "': " + making);
     }
-    // The scene's copy of the mesh is not read again: later nodes that show it find its builder.
-    const_cast<fbxsdk::FbxMesh*>(mesh)->Reset();
 }

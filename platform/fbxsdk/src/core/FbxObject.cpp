@@ -6,6 +6,7 @@
 #include <fbxsdk/scene/FbxScene.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace fbxsdk {
 
@@ -124,12 +125,15 @@ bool FbxObject::ConnectDstObject(FbxObject* object, FbxConnection::EType type) {
     return object ? object->ConnectSrcObject(this, type) : false;
 }
 
+// Connections are cut last first (an object's destruction, a document's end), so the lists are
+// searched from their ends.
 bool FbxObject::DisconnectSrcObject(FbxObject* object) {
-    auto it = std::find(mSrcObjects.begin(), mSrcObjects.end(), object);
-    if (!object || it == mSrcObjects.end())
+    auto it = std::find(mSrcObjects.rbegin(), mSrcObjects.rend(), object);
+    if (!object || it == mSrcObjects.rend())
         return false;
-    mSrcObjects.erase(it);
-    object->mDstObjects.erase(std::find(object->mDstObjects.begin(), object->mDstObjects.end(), this));
+    mSrcObjects.erase(std::next(it).base());
+    auto dst = std::find(object->mDstObjects.rbegin(), object->mDstObjects.rend(), this);
+    object->mDstObjects.erase(std::next(dst).base());
     ConnectionsChanged();
     object->ConnectionsChanged();
     if (object->mDocument == this)

@@ -25,7 +25,11 @@ public:
     explicit FbxLayerElementArrayTemplate(std::pmr::memory_resource* memory = nullptr) : mData(memory) {}
     int GetCount() const override { return static_cast<int>(mData.size()); }
     void SetCount(int count) override { mData.resize(count > 0 ? static_cast<size_t>(count) : 0); }
-    void Clear() override { mData.clear(); }
+    // Empties the array and gives back its memory.
+    void Clear() override {
+        mData.clear();
+        mData.shrink_to_fit();
+    }
     void Reserve(int count) override {
         if (count > 0)
             mData.reserve(static_cast<size_t>(count));
