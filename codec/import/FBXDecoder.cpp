@@ -196,6 +196,17 @@ void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, st
         }
     }
 
+    // Nothing of the FBX scene is read after the walk: the manager goes now with every object in it,
+    // so that the geometry's copies of the meshes take the room the scene held. The FBX lock is
+    // kept to the end.
+    callback.release();
+    importer.release();
+    scene.release();
+    settings.release();
+    fbxManager.manager->Destroy();
+    fbxManager.manager = nullptr;
+    reader.reset();
+
     InfoLog("Compiling assets");
     auto geometryBuilder = std::make_shared<mdrx::GeometryBuilder>();
     geometryBuilder->setURI(interpreter.uri);

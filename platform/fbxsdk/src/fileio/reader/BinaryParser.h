@@ -36,9 +36,14 @@ public:
         virtual bool Leave(std::uint64_t pos, std::uint64_t size) = 0;
     };
 
-    // Without a loader, the tree holds the whole file already.
-    explicit BinaryParser(ElementTree& tree, Loader* loader = nullptr) : mTree(tree), mLoader(loader) {}
+    // Without a loader, the tree holds the whole file already. A parser that parses children when
+    // asked leaves every record's children pending (Element::pending) until ParseChildren.
+    explicit BinaryParser(ElementTree& tree, Loader* loader = nullptr, bool childrenWhenAsked = false)
+        : mTree(tree), mLoader(loader), mChildrenWhenAsked(childrenWhenAsked) {}
     bool Parse(std::string& error);
+    // Parses the children of a pending record at `depth` (its own depth + 1), with the same checks;
+    // they are pending in turn. For a parser that parses children when asked, after Parse.
+    bool ParseChildren(std::uint32_t element, int depth, std::string& error);
 
 private:
     bool Need(std::uint64_t pos, std::uint64_t size);
@@ -50,6 +55,7 @@ private:
 
     ElementTree& mTree;
     Loader* mLoader;
+    bool mChildrenWhenAsked;
     const char* mData = nullptr;
     std::uint64_t mSize = 0;
     bool mLarge = false;

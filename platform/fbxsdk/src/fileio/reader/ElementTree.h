@@ -59,6 +59,8 @@ struct Element {
     std::uint32_t childCount = 0;
     // Whether the record opens a child scope (binary: bytes after its values; text: braces).
     bool block = false;
+    // Its children are still to be parsed (a binary parser that parses them when asked).
+    bool pending = false;
     // Where the record starts: binary file offset, or text byte offset.
     std::uint64_t position = 0;
 
@@ -151,6 +153,7 @@ public:
     // Adds a value to the element added last; false when the limit is reached.
     bool AddValue(std::uint32_t element, const Value& value);
     void MarkBlock(std::uint32_t element) { mElements[element].block = true; }
+    void MarkPending(std::uint32_t element, bool pending) { mElements[element].pending = pending; }
     // Keeps text that is not in the file's bytes as such (unescaped strings); answers its copy.
     const char* StoreText(std::string text);
     const Element& At(std::uint32_t index) const { return mElements[index]; }

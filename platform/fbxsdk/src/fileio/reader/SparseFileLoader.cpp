@@ -3,6 +3,7 @@
 #include "InputSource.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace fbxsdk::reader {
 
@@ -19,16 +20,23 @@ bool SparseFileLoader::Need(std::uint64_t pos, std::uint64_t size, std::string& 
         return false;
     }
     const std::uint64_t end = pos + size;
-    // Skipped stretches that the parser comes back to (it does not, as records follow each other,
-    // but nothing here depends on that).
+    // Skipped stretches that the parser comes back to (a parser that parses children when asked):
+    // what it needs of them is read, with a little more, and the rest stays skipped.
     for (auto gap = mGaps.begin(); gap != mGaps.end() && gap->first < std::min(end, mLoaded);) {
         if (gap->second <= pos) {
             ++gap;
             continue;
         }
-        if (!mSource.ReadAt(gap->first, mBlock + gap->first, static_cast<size_t>(gap->second - gap->first), error))
+        const std::uint64_t from = std::max(gap->first, pos);
+        const std::uint64_t to = std::min(gap->second, std::max(end, from + kReadAhead));
+        if (!mSource.ReadAt(from, mBlock + from, static_cast<size_t>(to - from), error))
             return false;
+        const std::pair<std::uint64_t, std::uint64_t> before(gap->first, from), after(to, gap->second);
         gap = mGaps.erase(gap);
+        if (after.first < after.second)
+            gap = mGaps.insert(gap, after);
+        if (before.first < before.second)
+            gap = std::next(mGaps.insert(gap, before));
     }
     if (end <= mLoaded)
         return true;
