@@ -12,6 +12,7 @@
 
 namespace fbxsdk::reader {
 
+class ArrayDecoder;
 class InputSource;
 
 constexpr std::uint32_t kNoElement = 0xFFFFFFFFu;
@@ -132,9 +133,13 @@ public:
     // int64_t or uint8_t). False, with the reason in `error`, when the data is malformed: a zlib
     // stream that does not inflate to exactly the declared size, a text array whose number of
     // values differs from its declared count, or a value that is not a number.
-    template <class T> bool ReadArray(const Value& value, std::vector<T>& out, std::string& error) const;
+    // `decoder`, when given, does the decoding (its inflater and buffers are reused).
+    template <class T>
+    bool ReadArray(const Value& value, std::vector<T>& out, std::string& error, ArrayDecoder* decoder = nullptr) const;
     // The numbers of an element: its one array, or else all of its scalar values.
-    template <class T> bool ReadNumbers(const Element& element, std::vector<T>& out, std::string& error) const;
+    template <class T>
+    bool ReadNumbers(const Element& element, std::vector<T>& out, std::string& error,
+                     ArrayDecoder* decoder = nullptr) const;
     // Reads `size` bytes of an external array value's stored data, from `offset` within it.
     bool ReadExternal(const Value& value, std::uint64_t offset, char* into, size_t size, std::string& error) const;
     // Whether array data stays in the file's source, which the tree then keeps (and with it, the

@@ -101,7 +101,7 @@ Extent ExtentOf(const ElementTree& tree, const Element& parent, const char* name
 // a large array is held on the way.
 class Filler {
 public:
-    explicit Filler(const ElementTree& tree) : mTree(tree), mDecoder(tree) {}
+    Filler(const ElementTree& tree, ArrayDecoder& decoder) : mTree(tree), mDecoder(decoder) {}
 
     // `sink(values, n)` receives pieces of whole tuples (a last piece may be short); `prepare()`
     // runs before the first, so that nothing is allocated for data that does not decode.
@@ -124,7 +124,7 @@ public:
             ok = mDecoder.Decode<T>(mTree.Values(*e)[0], tuple, deliver, why);
         } else {
             std::vector<T> values;
-            ok = mTree.ReadNumbers(*e, values, why);
+            ok = mTree.ReadNumbers(*e, values, why, &mDecoder);
             if (ok)
                 deliver(values.data(), values.size());
         }
@@ -142,7 +142,7 @@ public:
             e && (kind.type == FbxLayerElement::eNormal || kind.type == FbxLayerElement::eBiNormal ||
                   kind.type == FbxLayerElement::eTangent)) {
             std::string why;
-            if (!mTree.ReadNumbers(*e, w, why)) {
+            if (!mTree.ReadNumbers(*e, w, why, &mDecoder)) {
                 error = wName + ": " + why;
                 return false;
             }
@@ -197,14 +197,14 @@ public:
 
 private:
     const ElementTree& mTree;
-    ArrayDecoder mDecoder;
+    ArrayDecoder& mDecoder;
 };
 
 } // namespace
 
 bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error) {
     const std::string meshName = mesh.GetName();
-    Filler fill(mTree);
+    Filler fill(mTree, mDecoder);
     auto failed = [&](const std::string& why) {
         error = "mesh '" + meshName + "', " + why;
         return false;

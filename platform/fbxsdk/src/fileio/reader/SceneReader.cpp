@@ -1,5 +1,6 @@
 #include "SceneReader.h"
 
+#include "ArrayDecoder.h"
 #include "Base64.h"
 #include "EmbeddedFileExtractor.h"
 #include "MeshReader.h"
@@ -73,12 +74,15 @@ std::string Lower(std::string_view s) {
 } // namespace
 
 struct SceneReader::Impl {
-    Impl(const ElementTree& t, FbxScene& s, const SceneReadOptions& o) : tree(t), scene(s), options(o), props(t) {}
+    Impl(const ElementTree& t, FbxScene& s, const SceneReadOptions& o)
+        : tree(t), scene(s), options(o), props(t), decoder(t) {}
 
     const ElementTree& tree;
     FbxScene& scene;
     SceneReadOptions options;
     PropertyReader props;
+    // Decodes every array of the file.
+    ArrayDecoder decoder;
     std::vector<std::string>* warnings = nullptr;
     std::string error;
 
@@ -286,7 +290,7 @@ FbxObject* SceneReader::Impl::CreateObject(const Element& record, const std::str
         FbxMesh* mesh = FbxMesh::Create(&scene, n);
         ApplyProperties(record, "Geometry", "FbxMesh", *mesh);
         std::string why;
-        if (!MeshReader(tree, *warnings).Read(record, *mesh, why))
+        if (!MeshReader(tree, decoder, *warnings).Read(record, *mesh, why))
             Fail(why);
         return mesh;
     }
@@ -454,12 +458,12 @@ void SceneReader::Impl::Finish() {
         std::vector<std::int32_t> modes;
         std::vector<double> alphas;
         std::string why;
-        if (const Element* e = tree.FindChild(*record, "BlendModes"); e && tree.ReadNumbers(*e, modes, why))
+        if (const Element* e = tree.FindChild(*record, "BlendModes"); e && tree.ReadNumbers(*e, modes, why, &decoder))
             for (size_t i = 0; i < modes.size(); ++i)
                 if (modes[i] >= 0 && modes[i] < FbxLayeredTexture::eBlendModeCount)
                     texture->SetTextureBlendMode(static_cast<int>(i),
                                                  static_cast<FbxLayeredTexture::EBlendMode>(modes[i]));
-        if (const Element* e = tree.FindChild(*record, "Alphas"); e && tree.ReadNumbers(*e, alphas, why))
+        if (const Element* e = tree.FindChild(*record, "Alphas"); e && tree.ReadNumbers(*e, alphas, why, &decoder))
             for (size_t i = 0; i < alphas.size(); ++i)
                 texture->SetTextureAlpha(static_cast<int>(i), alphas[i]);
     }
