@@ -173,30 +173,36 @@ void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& ind
     }
     if (count == 0)
         return;
+    // A value the property holds already is not set again: most records (the templates' above all)
+    // repeat the defaults, and an object keeps its own copy only of what it changes.
     switch (property.GetPropertyDataType().GetType()) {
     case eFbxDouble2:
     case eFbxDouble3:
     case eFbxDouble4: {
-        FbxDouble4 d(0, 0, 0, 0);
-        if (property.GetPropertyDataType().GetType() != eFbxDouble4 || count < 4)
-            d = property.Get<FbxDouble4>(); // components the record leaves out keep their value
+        // Components the record leaves out keep their value.
+        const FbxDouble4 current = property.Get<FbxDouble4>();
+        FbxDouble4 d = current;
+        if (property.GetPropertyDataType().GetType() == eFbxDouble4 && count >= 4)
+            d = FbxDouble4(0, 0, 0, 0);
         for (std::uint32_t k = 0; k < count && k < 4; ++k)
             if (values[k].IsNumber())
                 d[static_cast<int>(k)] = Number(values[k]);
-        property.Set(d);
+        if (!(d == current))
+            property.Set(d);
         break;
     }
     case eFbxString:
     case eFbxDateTime: {
         const std::string_view s = values[0].AsString();
-        property.Set(FbxString(s.data(), s.size()));
+        if (property.Get<FbxString>().Str() != s)
+            property.Set(FbxString(s.data(), s.size()));
         break;
     }
     case eFbxFloat:
     case eFbxDouble:
     case eFbxHalfFloat:
     case eFbxDistance:
-        if (values[0].IsNumber())
+        if (values[0].IsNumber() && property.Get<double>() != Number(values[0]))
             property.Set(Number(values[0]));
         break;
     case eFbxTime:
@@ -208,8 +214,11 @@ void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& ind
     case eFbxBlob:
         break;
     default:
-        if (values[0].IsNumber())
-            property.Set(static_cast<long long>(Integer(values[0])));
+        if (values[0].IsNumber()) {
+            const long long v = Integer(values[0]);
+            if (property.Get<long long>() != v)
+                property.Set(v);
+        }
         break;
     }
 }
