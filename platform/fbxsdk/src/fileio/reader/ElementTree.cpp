@@ -51,7 +51,7 @@ double Value::AsDouble() const {
 }
 
 ElementTree::ElementTree() {
-    mElements.emplace_back();
+    mElements.push_back(Element());
 }
 
 ElementTree::~ElementTree() = default;
@@ -61,7 +61,7 @@ void ElementTree::Reset(FileBytes bytes, Format format) {
     mFormat = format;
     mVersion = 0;
     mElements.clear();
-    mElements.emplace_back();
+    mElements.push_back(Element());
     mValues.clear();
     mTexts.clear();
     mSource.reset();

@@ -2,6 +2,8 @@
 
 #include "FileBytes.h"
 
+#include <fbxsdk/core/FbxArray.h>
+
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -84,7 +86,7 @@ public:
     std::uint32_t GetVersion() const { return mVersion; }
     std::uint64_t GetByteSize() const { return mBytes.size(); }
 
-    const Element& Root() const { return mElements.front(); }
+    const Element& Root() const { return mElements[0]; }
     std::uint32_t ElementCount() const { return static_cast<std::uint32_t>(mElements.size()); }
 
     class ChildIterator {
@@ -167,8 +169,9 @@ private:
     Format mFormat = Format::Binary;
     std::uint32_t mVersion = 0;
     FileBytes mBytes;
-    std::vector<Element> mElements;
-    std::vector<Value> mValues;
+    // Arrays that grow in place (realloc): a large tree is not copied as it grows.
+    FbxArray<Element> mElements;
+    FbxArray<Value> mValues;
     std::deque<std::string> mTexts;
     std::unique_ptr<InputSource> mSource;
 };

@@ -185,11 +185,15 @@ public:
         return Each<std::int32_t>(
             record, name, 1, [&array, count] { array.Reserve(count); },
             [&array](const std::int32_t* v, size_t n) {
-                for (size_t i = 0; i < n; ++i) {
-                    if constexpr (std::is_same_v<T, bool>)
-                        array.Add(v[i] != 0);
-                    else
-                        array.Add(static_cast<T>(v[i]));
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    array.AddMultiple(v, static_cast<int>(n));
+                } else {
+                    for (size_t i = 0; i < n; ++i) {
+                        if constexpr (std::is_same_v<T, bool>)
+                            array.Add(v[i] != 0);
+                        else
+                            array.Add(static_cast<T>(v[i]));
+                    }
                 }
             },
             error);
