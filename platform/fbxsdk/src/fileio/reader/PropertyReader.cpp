@@ -2,6 +2,8 @@
 
 #include "ReaderLimits.h"
 
+#include "../../core/PropertyStore.h"
+
 #include <fbxsdk/core/FbxObject.h>
 #include <fbxsdk/core/FbxProperty.h>
 
@@ -136,6 +138,19 @@ void PropertyReader::Index::Add(const std::string& name, const FbxProperty& prop
         mByName.emplace(name, property);
 }
 
+FbxProperty PropertyReader::Find(FbxObject& object, const std::string& name, const Index& index) const {
+    detail::PropertyStore* const store = object.RootProperty.GetPropertyHandle().Store();
+    if (!store)
+        return index.Find(object, name);
+    auto& declared = mDeclared[store->tmpl];
+    if (auto it = declared.find(name); it != declared.end())
+        return FbxProperty(FbxPropertyHandle(store, it->second));
+    FbxProperty property = index.Find(object, name);
+    if (property.IsValid() && !detail::IsDynamic(property.GetPropertyHandle().Index()))
+        declared.emplace(name, property.GetPropertyHandle().Index());
+    return property;
+}
+
 void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& index) const {
     const Value* v = mTree.Values(p);
     const std::string name(v[0].AsString());
@@ -144,7 +159,7 @@ void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& ind
         return;
     const Value* values = v + 4;
     const std::uint32_t count = p.valueCount - 4;
-    FbxProperty property = index.Find(object, name);
+    FbxProperty property = Find(object, name, index);
     if (!property.IsValid()) {
         // A property the class does not declare; its compounds are made as needed.
         FbxProperty parent = object.RootProperty;

@@ -56,8 +56,12 @@ private:
     };
 
     void ApplyRecord(const Element& p, FbxObject& object, Index& index) const;
+    FbxProperty Find(FbxObject& object, const std::string& name, const Index& index) const;
 
     const ElementTree& mTree;
+    // Declared properties by name, per property template: every object of a class finds a name
+    // at the same place, so each name is looked for once per class.
+    mutable std::unordered_map<const void*, std::unordered_map<std::string, int>> mDeclared;
 };
 
 } // namespace fbxsdk::reader
