@@ -10,6 +10,7 @@
 #include <fbxsdk.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -109,36 +110,47 @@ template <typename Element> int controlPointEntry(Element const& element, int i,
 // The direct-array position of the value that a layer element gives one corner of a polygon, as
 // the mesh's per-corner getters find it: by the element's mapping the control point, the corner
 // (counted over all polygons), the polygon or the one value for all, then through the index
-// array unless the element refers directly. -1 when the element gives the corner nothing.
-template <typename Element> int cornerEntry(Element const& element, int polygon, int corner, int controlPoint) {
-    using fbxsdk::FbxLayerElement;
-    int item = -1;
-    switch (element.GetMappingMode()) {
-    case FbxLayerElement::eByControlPoint:
-        item = controlPoint;
-        break;
-    case FbxLayerElement::eByPolygonVertex:
-        item = corner;
-        break;
-    case FbxLayerElement::eByPolygon:
-        item = polygon;
-        break;
-    case FbxLayerElement::eAllSame:
-        item = 0;
-        break;
-    default:
-        return -1;
-    }
-    if (item < 0)
-        return -1;
-    if (element.GetReferenceMode() != FbxLayerElement::eDirect) {
-        auto const& indices = element.GetIndexArray();
-        if (item >= indices.GetCount())
+// array unless the element refers directly. -1 when the element gives the corner nothing. The
+// element's modes and index array are read once, not per corner.
+class CornerEntries {
+public:
+    template <typename Element>
+    explicit CornerEntries(Element const& element)
+        : mMapping(element.GetMappingMode()),
+          mIndices(element.GetReferenceMode() != fbxsdk::FbxLayerElement::eDirect ? &element.GetIndexArray() : nullptr),
+          mIndexCount(mIndices != nullptr ? mIndices->GetCount() : 0) {}
+
+    int operator()(int polygon, int corner, int controlPoint) const {
+        using fbxsdk::FbxLayerElement;
+        int item = -1;
+        switch (mMapping) {
+        case FbxLayerElement::eByControlPoint:
+            item = controlPoint;
+            break;
+        case FbxLayerElement::eByPolygonVertex:
+            item = corner;
+            break;
+        case FbxLayerElement::eByPolygon:
+            item = polygon;
+            break;
+        case FbxLayerElement::eAllSame:
+            item = 0;
+            break;
+        default:
             return -1;
-        item = indices.GetAt(item);
+        }
+        if (item < 0)
+            return -1;
+        if (mIndices != nullptr)
+            return item < mIndexCount ? mIndices->GetAt(item) : -1;
+        return item;
     }
-    return item;
-}
+
+private:
+    fbxsdk::FbxLayerElement::EMappingMode mMapping;
+    fbxsdk::FbxLayerElementArrayTemplate<int> const* mIndices;
+    int mIndexCount;
+};
 
 // The slots of the UV sets mapped by control point, in the order their corner indices are added.
 std::vector<uint32_t> controlPointSlots(std::vector<int> const& uvSets, SlotSets const& slotSets) {
@@ -287,6 +299,7 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                          std::to_string(count * 3 * sizeof(double)) + " bytes)";
                 coords.reserve(3 * count);
                 int const directCount = direct.GetCount();
+                CornerEntries const entries(*normalElement);
                 uint32_t n = 0;
                 for (int p = 0; p < polygonCount; ++p) {
                     int const start = mesh->GetPolygonVertexIndex(p);
@@ -294,7 +307,7 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                     for (int k = 0; k < size; ++k) {
                         // A corner the element gives no normal gets (0, 0, 0).
                         int const c = corners[start + k];
-                        int const e = c < 0 ? -1 : cornerEntry(*normalElement, p, start + k, c);
+                        int const e = c < 0 ? -1 : entries(p, start + k, c);
                         fbxsdk::FbxVector4 const normal =
                             e >= 0 && e < directCount ? direct.GetAt(e) : fbxsdk::FbxVector4(0.0, 0.0, 0.0, 0.0);
                         coords.push_back(normal[0]);
@@ -336,12 +349,15 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                     fbxsdk::FbxLayerElementUV const* const named = mesh->GetElementUV(uvSetNames.GetStringAt(j));
                     int const directCount = named != nullptr ? named->GetDirectArray().GetCount() : 0;
                     bool const none = named == nullptr || named->GetMappingMode() == FbxLayerElement::eNone;
+                    std::optional<CornerEntries> entries;
+                    if (named != nullptr)
+                        entries.emplace(*named);
                     // The entry of a corner: >= 0 a value, -1 unmapped, -2 (0, 0).
                     auto entry = [&](int p, int corner) {
                         int const c = corners[corner];
                         if (named == nullptr || c < 0)
                             return -2;
-                        int const e = cornerEntry(*named, p, corner, c);
+                        int const e = (*entries)(p, corner, c);
                         if (e < 0)
                             return none ? -2 : -1;
                         return e < directCount ? e : -2;
