@@ -24,8 +24,9 @@ struct ChildResult {
     double peakMB = 0;
 };
 
-// Runs `argv` (argv[0] the program's path) and waits for it.
-inline ChildResult RunChild(const std::vector<std::string>& argv) {
+// Runs `argv` (argv[0] the program's path) and waits for it; `withErrors` takes its standard error
+// into `out` as well.
+inline ChildResult RunChild(const std::vector<std::string>& argv, bool withErrors = false) {
     ChildResult r;
     int out[2];
     if (pipe(out) != 0)
@@ -33,6 +34,8 @@ inline ChildResult RunChild(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (withErrors)
+        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<char*> args;
     for (const std::string& a : argv)

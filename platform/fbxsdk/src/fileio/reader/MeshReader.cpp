@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <new>
 #include <utility>
 
 namespace fbxsdk::reader {
@@ -120,18 +121,29 @@ public:
         };
         std::string why;
         bool ok = true;
-        if (e->valueCount == 1 && mTree.Values(*e)[0].IsArray()) {
-            ok = mDecoder.Decode<T>(mTree.Values(*e)[0], tuple, deliver, why);
-        } else {
-            std::vector<T> values;
-            ok = mTree.ReadNumbers(*e, values, why, &mDecoder);
-            if (ok)
-                deliver(values.data(), values.size());
+        try {
+            if (e->valueCount == 1 && mTree.Values(*e)[0].IsArray()) {
+                ok = mDecoder.Decode<T>(mTree.Values(*e)[0], tuple, deliver, why);
+            } else {
+                std::vector<T> values;
+                ok = mTree.ReadNumbers(*e, values, why, &mDecoder);
+                if (ok)
+                    deliver(values.data(), values.size());
+            }
+        } catch (std::bad_alloc const&) {
+            const Extent extent = ExtentOf(mTree, parent, name);
+            error = std::string(name) + ": out of memory for its " + std::to_string(extent.count) + " values (" +
+                    std::to_string(extent.count * sizeof(T)) + " bytes decoded)";
+            mOutOfMemory = true;
+            return false;
         }
         if (!ok)
             error = std::string(name) + ": " + why;
         return ok;
     }
+
+    // An array could not be given the memory it needs.
+    bool OutOfMemory() const { return mOutOfMemory; }
 
     // Direct values of `components` doubles each (vectors); a W array, when given, sets the fourth.
     bool Vectors(const Element& record, const ElementKind& kind, FbxLayerElementArrayTemplate<FbxVector4>& direct,
@@ -202,15 +214,28 @@ public:
 private:
     const ElementTree& mTree;
     ArrayDecoder& mDecoder;
+    bool mOutOfMemory = false;
 };
 
 } // namespace
 
 bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error) {
+    mOutOfMemory = false;
+    try {
+        return ReadMesh(geometry, mesh, error);
+    } catch (std::bad_alloc const&) {
+        error = "mesh '" + std::string(mesh.GetName()) + "': out of memory for its layer elements";
+        mOutOfMemory = true;
+        return false;
+    }
+}
+
+bool MeshReader::ReadMesh(const Element& geometry, FbxMesh& mesh, std::string& error) {
     const std::string meshName = mesh.GetName();
     Filler fill(mTree, mDecoder);
     auto failed = [&](const std::string& why) {
         error = "mesh '" + meshName + "', " + why;
+        mOutOfMemory = fill.OutOfMemory();
         return false;
     };
 

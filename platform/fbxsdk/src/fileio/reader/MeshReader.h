@@ -22,13 +22,18 @@ class MeshReader {
 public:
     MeshReader(const ElementTree& tree, ArrayDecoder& decoder, std::vector<std::string>& warnings)
         : mTree(tree), mDecoder(decoder), mWarnings(warnings) {}
-    // False, with the reason in `error`, when an array cannot be decoded.
+    // False, with the reason in `error`, when an array cannot be decoded or given its memory.
     bool Read(const Element& geometry, FbxMesh& mesh, std::string& error);
+    // The last Read failed for want of memory.
+    bool OutOfMemory() const { return mOutOfMemory; }
 
 private:
+    bool ReadMesh(const Element& geometry, FbxMesh& mesh, std::string& error);
+
     const ElementTree& mTree;
     ArrayDecoder& mDecoder;
     std::vector<std::string>& mWarnings;
+    bool mOutOfMemory = false;
 };
 
 } // namespace fbxsdk::reader

@@ -27,6 +27,7 @@
 #include <fbxsdk/scene/shading/FbxSurfacePhong.h>
 
 #include <map>
+#include <new>
 #include <unordered_map>
 
 namespace fbxsdk::reader {
@@ -85,6 +86,7 @@ struct SceneReader::Impl {
     ArrayDecoder decoder;
     std::vector<std::string>* warnings = nullptr;
     std::string error;
+    bool outOfMemory = false;
 
     std::map<std::string, std::vector<std::pair<std::string, const Element*>>, std::less<>> templates;
     std::unordered_map<std::int64_t, FbxObject*> objects;
@@ -134,14 +136,23 @@ SceneReader::~SceneReader() = default;
 bool SceneReader::Read(std::string& error, std::vector<std::string>& warnings) {
     Impl& d = *mImpl;
     d.warnings = &warnings;
-    d.ReadDocumentInfo();
-    d.ReadGlobalSettings();
-    d.ReadTemplates();
-    d.ReadObjects();
-    d.ReadConnections();
-    d.Finish();
+    try {
+        d.ReadDocumentInfo();
+        d.ReadGlobalSettings();
+        d.ReadTemplates();
+        d.ReadObjects();
+        d.ReadConnections();
+        d.Finish();
+    } catch (std::bad_alloc const&) {
+        d.Fail("out of memory building the scene of " + std::to_string(d.objects.size()) + " objects");
+        d.outOfMemory = true;
+    }
     error = d.error;
     return error.empty();
+}
+
+bool SceneReader::OutOfMemory() const {
+    return mImpl->outOfMemory;
 }
 
 void SceneReader::Impl::ReadDocumentInfo() {
@@ -290,8 +301,11 @@ FbxObject* SceneReader::Impl::CreateObject(const Element& record, const std::str
         FbxMesh* mesh = FbxMesh::Create(&scene, n);
         ApplyProperties(record, "Geometry", "FbxMesh", *mesh);
         std::string why;
-        if (!MeshReader(tree, decoder, *warnings).Read(record, *mesh, why))
+        MeshReader reader(tree, decoder, *warnings);
+        if (!reader.Read(record, *mesh, why)) {
             Fail(why);
+            outOfMemory = outOfMemory || reader.OutOfMemory();
+        }
         return mesh;
     }
     if (kind == "Material") {
