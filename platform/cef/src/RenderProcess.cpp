@@ -9,10 +9,9 @@
 
 namespace cef_impl {
 
-int RenderProcess::Run(CefApp* application, std::istream& in, std::ostream& out, std::ostream& err) {
+int RenderProcess::Run(const scoped_refptr<CefRenderProcessHandler>& handler, std::istream& in, std::ostream& out,
+                       std::ostream& err) {
     const scoped_refptr<CefBrowser> browser(new Browser(new Frame(new V8Context(), out)));
-    const scoped_refptr<CefRenderProcessHandler> handler =
-        application ? application->GetRenderProcessHandler() : nullptr;
 
     std::string line;
     for (unsigned long number = 1; std::getline(in, line); ++number) {
