@@ -50,6 +50,10 @@ struct NoTypeCase {
     std::vector<std::string> args;
 };
 
+void PrintTo(const NoTypeCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class NoProcessType : public testing::TestWithParam<NoTypeCase> {};
 
 TEST_P(NoProcessType, PrintsTheMessageAndExits255) {
@@ -93,6 +97,10 @@ const EvalCase kEvalCases[] = {
      {"req-9", "return 2*3", 99, true, nullptr, 2.5, "tail", -4},
      {"req-9", "6", 0, true, nullptr, 2.5, "tail", -4}},
 };
+
+void PrintTo(const EvalCase& c, std::ostream* out) {
+    *out << c.label << ": " << c.request_args.dump();
+}
 
 class EvalJs : public testing::TestWithParam<std::tuple<const char*, EvalCase>> {};
 
