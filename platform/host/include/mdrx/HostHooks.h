@@ -15,7 +15,8 @@ namespace hooks {
 // Operations: "AttributeMapBuilder::create", "AttributeMapBuilder::createAttributeMap",
 // "EncoderInfoBuilder::create", "EncoderInfoBuilder::setDefaultOptions", "EncoderInfoBuilder::setValidator",
 // "EncodeOptionsAnnotator::setLabel", "EncodeOptionsAnnotator::setEnumerants", "ExtensionManager::addFactory",
-// "ExtensionManager::getEncoderInfo", "createEncoderInfo", "Encoder::Encoder".
+// "ExtensionManager::getEncoderInfo", "createEncoderInfo", "Encoder::Encoder", "MaterialBuilder::setName",
+// "MaterialBuilder::setDiffuseColor".
 void failCall(std::string const& operation, mdr::Status status, int skip = 0);
 void clearFailures();
 // Called by the host at the start of each listed operation.
