@@ -3,6 +3,8 @@
 
 #include "EncoderSupport.h"
 
+#include "../support/TempFolder.h"
+
 #include "export/FBXNamePreparator.h"
 
 #include <boost/filesystem.hpp>
@@ -29,17 +31,7 @@ protected:
     }
 };
 
-// A folder under the system's temporary folder, removed with what it holds.
-struct TempFolder {
-    fs::path path = fs::temp_directory_path() / fs::unique_path("encoder-test-%%%%-%%%%-%%%%");
-    TempFolder() { fs::create_directories(path); }
-    ~TempFolder() {
-        boost::system::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-};
+using testsupport::TempFolder;
 
 TEST_F(Materials, LambertUnlessTheSpecularColourReflectivityOrASpecularMapSayPhong) {
     double const nan = std::numeric_limits<double>::quiet_NaN();
@@ -254,10 +246,7 @@ TEST(NamePreparator, DefaultNamesTextModeReplacementsAndFileNames) {
         {false, FILE_NAME, L"", L""},
         {true, FILE_NAME, L"", L""},
         // The host's rules for every name: control characters become the replacement.
-        {false, MESH,
-         L"a\x01"
-         L"b",
-         L"a_b"},
+        {false, MESH, L"a\001b", L"a_b"},
         // Text files cannot carry six characters in names.
         {false, MESH, L"50% \"oak\" it's", L"50% \"oak\" it's"},
         {true, MESH, L"50% \"oak\" it's", L"50_ _oak_ it_s"},

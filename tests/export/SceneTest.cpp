@@ -10,7 +10,28 @@ namespace {
 
 using namespace encodertest;
 
-class Scene : public EncoderFixture {};
+class Scene : public EncoderFixture {
+protected:
+    // The one FBX mesh of the scene made of one start shape whose one leaf is `mesh`. With shape
+    // groups the scene stays open after encode, so it can be looked at; the encoder is `encoder`.
+    fbxsdk::FbxMesh* sceneMesh(std::shared_ptr<mdrx::Mesh> const& mesh, std::map<std::wstring, Value> o) {
+        contextHolder.reset(new mdrx::GenerateContext());
+        addShapeWith(L"lot", [mesh](size_t index) {
+            return std::vector<std::shared_ptr<mdrx::Shape>>{leaf(index, geometry({mesh}))};
+        });
+        o[L"createShapeGroups"] = true;
+        o[L"meshGranularity"] = std::wstring(L"AS_GENERATED");
+        encoderOptions = options(o);
+        encoder.reset(new FBXEncoder(FBXEncoder::ID, encoderOptions.get(), &callbacks));
+        encoder->init(context());
+        encoder->encode(context(), 0);
+        std::vector<fbxsdk::FbxMesh*> const meshes = meshesOf(encoder->getContext()->scene);
+        return meshes.size() == 1 ? meshes[0] : nullptr;
+    }
+
+    mdrx::MDRUtils::ObjectPtr<mdr::AttributeMap const> encoderOptions;
+    std::unique_ptr<FBXEncoder> encoder;
+};
 
 TEST_F(Scene, ScenesAreNamedByBaseNameAndCounterOrStartShapeAndCarryTheDocumentInformation) {
     std::wstring const START_SHAPE = L"START_SHAPE";
@@ -125,22 +146,12 @@ TEST_F(Scene, NormalsAreIndexedOrOnePerCorner) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.indexing.begin(), c.indexing.end()));
-        contextHolder.reset(new mdrx::GenerateContext());
-        addShapeWith(L"lot", [](size_t index) {
-            return std::vector<std::shared_ptr<mdrx::Shape>>{leaf(index, geometry({twoNormalMesh()}))};
-        });
-        auto opts = options({{L"normalsIndexing", c.indexing},
-                             {L"vertexNormals", std::wstring(L"PASS")},
-                             {L"mergeNormals", false},
-                             {L"mergeVertices", false},
-                             {L"createShapeGroups", true},
-                             {L"meshGranularity", std::wstring(L"AS_GENERATED")}});
-        FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
-        e.init(context());
-        e.encode(context(), 0);
-        std::vector<fbxsdk::FbxMesh*> const meshes = meshesOf(e.getContext()->scene);
-        ASSERT_EQ(meshes.size(), 1u);
-        fbxsdk::FbxLayerElementNormal const* normals = meshes[0]->GetLayer(0)->GetNormals();
+        fbxsdk::FbxMesh* mesh = sceneMesh(twoNormalMesh(), {{L"normalsIndexing", c.indexing},
+                                                            {L"vertexNormals", std::wstring(L"PASS")},
+                                                            {L"mergeNormals", false},
+                                                            {L"mergeVertices", false}});
+        ASSERT_NE(mesh, nullptr);
+        fbxsdk::FbxLayerElementNormal const* normals = mesh->GetLayer(0)->GetNormals();
         ASSERT_NE(normals, nullptr);
         EXPECT_EQ(normals->GetMappingMode(), fbxsdk::FbxLayerElement::eByPolygonVertex);
         EXPECT_EQ(normals->GetReferenceMode(), c.reference);
@@ -157,7 +168,7 @@ TEST_F(Scene, NormalsAreIndexedOrOnePerCorner) {
         for (int i = 0; i < normals->GetIndexArray().GetCount(); ++i)
             index.push_back(normals->GetIndexArray().GetAt(i));
         EXPECT_EQ(index, c.index);
-        e.finish(context());
+        encoder->finish(context());
     }
 }
 
@@ -192,20 +203,9 @@ TEST_F(Scene, UVSetsNoneFirstOrAllAndAnEmptySetBetween) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.coordinates.begin(), c.coordinates.end()));
-        contextHolder.reset(new mdrx::GenerateContext());
-        addShapeWith(L"lot", [](size_t index) {
-            return std::vector<std::shared_ptr<mdrx::Shape>>{leaf(index, geometry({gappedUVMesh()}))};
-        });
-        auto opts = options({{L"textureCoordinates", c.coordinates},
-                             {L"mergeTexcoords", false},
-                             {L"createShapeGroups", true},
-                             {L"meshGranularity", std::wstring(L"AS_GENERATED")}});
-        FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
-        e.init(context());
-        e.encode(context(), 0);
-        std::vector<fbxsdk::FbxMesh*> const meshes = meshesOf(e.getContext()->scene);
-        ASSERT_EQ(meshes.size(), 1u);
-        fbxsdk::FbxMesh* mesh = meshes[0];
+        fbxsdk::FbxMesh* mesh =
+            sceneMesh(gappedUVMesh(), {{L"textureCoordinates", c.coordinates}, {L"mergeTexcoords", false}});
+        ASSERT_NE(mesh, nullptr);
         ASSERT_EQ(mesh->GetLayerCount(), c.layers);
         for (int k = 0; k < c.layers; ++k) {
             fbxsdk::FbxLayerElementUV const* uv = mesh->GetLayer(k)->GetUVs(fbxsdk::FbxLayerElement::eTextureDiffuse);
@@ -220,7 +220,7 @@ TEST_F(Scene, UVSetsNoneFirstOrAllAndAnEmptySetBetween) {
             EXPECT_EQ(uv->GetDirectArray().GetCount(), c.pairs[k]) << k;
             EXPECT_EQ(uv->GetIndexArray().GetCount(), 4) << k;
         }
-        e.finish(context());
+        encoder->finish(context());
     }
 }
 
