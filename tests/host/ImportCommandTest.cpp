@@ -144,6 +144,7 @@ TEST_F(HostImport, EmbeddedArgumentsKeysAndFilesWithoutProvider) {
         {"embedded " + quoted(file) + " a b -x " + quoted(out), 2, "at most one key"},
         {"embedded --all " + quoted(file), 2, "unknown option --all"},
         {"embedded " + quoted(dir / "none.mdrt"), 1, "no such file"},
+        {"embedded " + quoted(dir), 1, "'" + dir.string() + "': it is a folder"},
         {"embedded " + quoted(other), 1, "no resolve-map provider takes"},
         {"embedded " + quoted(file) + " 'C:\\tex\\brick.png' -x " + quoted(out), 1, "is not embedded in"},
         {"embedded " + quoted(file) + " tex/none.png -x " + quoted(out), 1, "is not embedded in"},

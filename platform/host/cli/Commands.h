@@ -31,6 +31,8 @@ std::string valueText(mdr::AttributeMap const* map, std::wstring const& key);
 
 // The "file" URI of a path (made absolute).
 std::shared_ptr<mdrx::URI> fileURI(std::string const& path);
+// Why a path cannot be read as a file ("no such file", "it is a folder", ...), or empty when it can.
+std::string whyNotAFile(std::string const& path);
 // An exception as text; a status exception names its status.
 std::string describe(std::exception const& e);
 

@@ -130,13 +130,9 @@ int runImport(GlobalOptions const& global, std::vector<std::string> const& args)
         std::fprintf(stderr, "mdr-host import: give a file to import\n");
         return EXIT_CODE_USAGE;
     }
-    boost::system::error_code ec;
-    boost::filesystem::file_status const status = boost::filesystem::status(file, ec);
-    if (!boost::filesystem::is_regular_file(status)) {
-        char const* why = boost::filesystem::is_directory(status) ? "it is a folder"
-                          : boost::filesystem::exists(status)     ? "it is not a regular file"
-                                                                  : "no such file";
-        std::fprintf(stderr, "mdr-host import: cannot import '%s': %s\n", file.c_str(), why);
+    std::string const notAFile = whyNotAFile(file);
+    if (!notAFile.empty()) {
+        std::fprintf(stderr, "mdr-host import: cannot import '%s': %s\n", file.c_str(), notAFile.c_str());
         return EXIT_CODE_FAILURE;
     }
     loadPlugins(global);

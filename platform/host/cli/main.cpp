@@ -29,6 +29,16 @@ std::shared_ptr<mdrx::URI> fileURI(std::string const& path) {
     return mdrx::URIUtils::createFileURI(mdrx::URIUtils::percentEncode(wide(p.string())));
 }
 
+std::string whyNotAFile(std::string const& path) {
+    boost::system::error_code ec;
+    boost::filesystem::file_status const status = boost::filesystem::status(path, ec);
+    if (boost::filesystem::is_regular_file(status))
+        return std::string();
+    if (boost::filesystem::is_directory(status))
+        return "it is a folder";
+    return boost::filesystem::exists(status) ? "it is not a regular file" : "no such file";
+}
+
 std::string describe(std::exception const& e) {
     auto const* s = dynamic_cast<mdrx::StatusException const*>(&e);
     if (s == nullptr)
