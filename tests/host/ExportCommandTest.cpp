@@ -103,6 +103,39 @@ TEST_F(ExportCommand, ABlockNameLeavingTheOutputFolderIsRefused) {
     EXPECT_NE(r.output.find("would leave the output folder"), std::string::npos) << r.output;
 }
 
+// A report the disk cannot hold is not left half written, and the one it was to replace stays as it was.
+TEST_F(ExportCommand, AReportIsWrittenCompleteOrNotAtAll) {
+    // A long failure message makes the report larger than the file size limit below; the summary stays small.
+    fs::path scene = dir / "scene.json";
+    std::string message(6000, 'x');
+    std::ofstream(scene.string()) << R"({"startShapes": [{"name": "lot", "attributes": {"height": 3.0}, "error": ")"
+                                  << message << R"(", "errorAfter": 0}]})";
+    fs::path report = dir / "report.json";
+    std::string const earlier = "{\"earlier\": true}\n";
+    std::ofstream(report.string()) << earlier;
+    std::string const args = exportTo("--report '" + report.string() + "' '" + scene.string() + "'");
+
+    // Files of at most 2 KB, as on a nearly full disk; the write fails with EFBIG instead of a signal.
+    RunResult full = fixtures::runHost(args, true, "ulimit -f 4; trap '' XFSZ; ");
+    EXPECT_EQ(full.exitCode, 1) << full.output;
+    EXPECT_NE(full.output.find("cannot write the report " + report.string() + ": File too large"), std::string::npos)
+        << full.output;
+    EXPECT_EQ(slurp(report), earlier);
+    for (fs::directory_iterator it(dir), end; it != end; ++it)
+        EXPECT_EQ(it->path().filename().string().find(".part"), std::string::npos) << it->path();
+
+    RunResult fine = run(args);
+    ASSERT_EQ(fine.exitCode, 0) << fine.output;
+    std::string written = nlohmann::json::parse(slurp(report))["failedStartShapes"][0]["message"];
+    EXPECT_NE(written.find(message), std::string::npos) << written.size() << " characters";
+
+    // A device is written to as it is, and a full one fails the run.
+    RunResult device = run(exportTo("--report /dev/full '" + scene.string() + "'"));
+    EXPECT_EQ(device.exitCode, 1) << device.output;
+    EXPECT_NE(device.output.find("cannot write the report /dev/full: No space left on device"), std::string::npos)
+        << device.output;
+}
+
 TEST_F(ExportCommand, SyntheticCityHasBuildingsWithWindowsRoofsAndReusedTrees) {
     RunResult r = run(exportTo("--synthetic 4"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -135,6 +168,46 @@ TEST_F(ExportCommand, ShapesTheEncoderRejectsOrThatFailWithoutFallback) {
         << r.output;
     std::string summary = slurp(dir / "out/summary.txt");
     EXPECT_EQ(count(summary, "instance "), 1u) << summary;
+}
+
+// Numbers the host's types cannot hold are errors that name their place, not values silently cut.
+TEST_F(ExportCommand, SceneNumbersOutOfRangeAreErrors) {
+    struct Case {
+        char const* attributes;
+        char const* face;
+        char const* error;
+    };
+    Case const cases[] = {
+        {R"("v": [1, 1e300])", "[0, 1, 2]",
+         "startShapes[0]: attribute 'v': element 1 must be a whole number from "
+         "-2147483648 to 2147483647, not 1e+300"},
+        {R"("v": 5000000000)", "[0, 1, 2]", "attribute 'v' must be a whole number from -2147483648 to 2147483647"},
+        {R"("v": [1, -2147483649])", "[0, 1, 2]", "attribute 'v': element 1 must be a whole number"},
+        {R"("v": [1, 2.5])", "[0, 1, 2]", "attribute 'v': element 1 must be a whole number"},
+        {R"("v": [true, 1])", "[0, 1, 2]", "attribute 'v': element 1 must be true or false as the first one is"},
+        {R"("v": ["a", null])", "[0, 1, 2]", "attribute 'v': element 1 must be a string as the first one is"},
+        {"", "[0, 1, 4294967298]",
+         "startShapes[0].leaves[0].meshes[0].faces[0]: an entry of a face must be a whole number from 0 to "
+         "4294967295, not 4294967298"},
+        {"", "[0, 1, -1]", "an entry of a face must be a whole number from 0 to 4294967295, not -1"},
+    };
+    fs::path scene = dir / "numbers.json";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::ofstream(scene.string()) << R"({"startShapes": [{"attributes": {"height": 3.0)"
+                                      << (*c.attributes != '\0' ? ", " : "") << c.attributes
+                                      << R"(}, "leaves": [{"meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1], "faces": [)"
+                                      << c.face << "]}]}]}]}";
+        RunResult r = run(exportTo("'" + scene.string() + "'"));
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.error), std::string::npos) << r.output;
+    }
+    // The ends of the ranges are fine.
+    std::ofstream(scene.string()) << R"({"startShapes": [{"attributes": {"height": 3.0, "low": -2147483648,
+        "high": [2147483647, -2147483648]}, "leaves": [{"id": 4294967295, "meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1],
+        "faces": [[0, 1, 2]]}]}]}]})";
+    RunResult r = run(exportTo("'" + scene.string() + "'"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 TEST_F(ExportCommand, BadInputsAndMissingEncoders) {
@@ -214,8 +287,8 @@ TEST_F(ExportCommand, ASceneThatCannotBeReadLeavesNoOutputFolder) {
 }
 
 TEST_F(ExportCommand, TheOutputFolderIsNamedAsUsersWriteIt) {
-    RunResult here =
-        fixtures::runHost("export --encoder com.talo.mdr.test.SummaryEncoder --synthetic 1", true, dir.string());
+    RunResult here = fixtures::runHost("export --encoder com.talo.mdr.test.SummaryEncoder --synthetic 1", true,
+                                       "cd '" + dir.string() + "' && ");
     ASSERT_EQ(here.exitCode, 0) << here.output;
     EXPECT_NE(here.output.find(" (under " + dir.string() + ")\n"), std::string::npos) << here.output;
     RunResult dotted =

@@ -20,10 +20,11 @@ struct RunResult {
     std::string output; // standard output, then standard error when `withErrors`
 };
 
-// Runs the built mdr-host with the tests' plug-in folder, in `folder` when one is given.
-inline RunResult runHost(std::string const& args, bool withErrors = true, std::string const& folder = "") {
-    std::string cmd = (folder.empty() ? std::string() : "cd '" + folder + "' && ") + "'" + MDR_HOST_EXE +
-                      "' --plugins '" + TEST_PLUGIN_DIR + "' " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+// Runs the built mdr-host with the tests' plug-in folder. `before` is shell text put in front of the command
+// (variables, limits), e.g. "ulimit -f 8; LC_ALL=C ".
+inline RunResult runHost(std::string const& args, bool withErrors = true, std::string const& before = "") {
+    std::string cmd = before + "'" + MDR_HOST_EXE + "' --plugins '" + TEST_PLUGIN_DIR + "' " + args +
+                      (withErrors ? " 2>&1" : " 2>/dev/null");
     RunResult r;
     std::FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr)

@@ -17,6 +17,8 @@ namespace hooks {
 // "EncodeOptionsAnnotator::setLabel", "EncodeOptionsAnnotator::setEnumerants", "ExtensionManager::addFactory",
 // "ExtensionManager::getEncoderInfo", "createEncoderInfo", "Encoder::Encoder", "MaterialBuilder::setName",
 // "MaterialBuilder::setDiffuseColor".
+// "FileOutputCallbacks::renameNoReplace" and "FileOutputCallbacks::link" do not throw: the output callbacks
+// then go on as on a file system that lacks that way of putting a file in place without replacing another.
 void failCall(std::string const& operation, mdr::Status status, int skip = 0);
 void clearFailures();
 // Called by the host at the start of each listed operation.
