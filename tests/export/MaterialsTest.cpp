@@ -200,7 +200,7 @@ TEST_F(Materials, TemporaryFileCallbacksThatCannotBeMadeAreTriedAgainForTheNextT
     ASSERT_EQ(x.textureNames.size(), 1u);
     FBXEncoder::Context::TextureNameDetails const& names = x.textureNames.begin()->second;
     EXPECT_EQ(names.fileName, (temp / "base_name_wood.png").string());
-    EXPECT_EQ(names.relativeFileName, "");
+    EXPECT_EQ(names.relativeFileName, "temp/base_name_wood.png");
     EXPECT_TRUE(fs::is_regular_file(temp / "base_name_wood.png"));
     e.finish(context());
     // The texture went to the temporary folder, not through the encoder's callbacks.

@@ -124,8 +124,9 @@ TEST_F(ExportCommand, AReportIsWrittenCompleteOrNotAtAll) {
     for (fs::directory_iterator it(dir), end; it != end; ++it)
         EXPECT_EQ(it->path().filename().string().find(".part"), std::string::npos) << it->path();
 
+    // Written in full, the run ends with the status of a start shape that failed.
     RunResult fine = run(args);
-    ASSERT_EQ(fine.exitCode, 0) << fine.output;
+    ASSERT_EQ(fine.exitCode, 3) << fine.output;
     std::string written = nlohmann::json::parse(slurp(report))["failedStartShapes"][0]["message"];
     EXPECT_NE(written.find(message), std::string::npos) << written.size() << " characters";
 
