@@ -100,6 +100,14 @@ void compileInstance(FBXInterpreter& interpreter, FBXInterpreter::MeshInst const
 
 FBXDecoder::~FBXDecoder() = default;
 
+void FBXDecoder::compileInstances(FBXInterpreter& interpreter, mdrx::GeometryBuilder& geometryBuilder) {
+    std::map<uint64_t, size_t> remaining;
+    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
+        ++remaining[instance.meshId];
+    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
+        compileInstance(interpreter, instance, geometryBuilder, remaining[instance.meshId]);
+}
+
 void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, std::istream& stream, mdr::Cache* cache,
                         std::wstring const& key, mdrx::ResolveMap const* resolveMap, std::wstring& warnings) {
     namespace fs = boost::filesystem;
@@ -210,11 +218,7 @@ void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, st
     InfoLog("Compiling assets");
     auto geometryBuilder = std::make_shared<mdrx::GeometryBuilder>();
     geometryBuilder->setURI(interpreter.uri);
-    std::map<uint64_t, size_t> remaining;
-    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
-        ++remaining[instance.meshId];
-    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
-        compileInstance(interpreter, instance, *geometryBuilder, remaining[instance.meshId]);
+    compileInstances(interpreter, *geometryBuilder);
     std::wstring geometryWarnings;
     std::shared_ptr<mdrx::Geometry> const geometry = geometryBuilder->createShared(&geometryWarnings);
     results.push_back(geometry);
