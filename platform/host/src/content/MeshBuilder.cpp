@@ -221,6 +221,27 @@ std::shared_ptr<Mesh::Data> filtered(Mesh::Data const& in, uint32_t faceCount, u
     return data;
 }
 
+// Arrays that grew piece by piece keep room beyond their size; a mesh holds none where that is
+// cheap to give back (a large array's spare room is address space never touched).
+template <typename T> void fit(std::vector<T>& v) {
+    if (v.capacity() > v.size() && v.size() * sizeof(T) < (size_t(1) << 20))
+        v.shrink_to_fit();
+}
+void fitCapacity(Mesh::Data& d) {
+    fit(d.vertexCoords);
+    fit(d.normalCoords);
+    for (auto& c : d.uvCoords)
+        fit(c);
+    for (auto* v : {&d.vertexOffsets, &d.vertexIndices, &d.normalOffsets, &d.normalIndices, &d.holeOffsets,
+                    &d.holeIndices, &d.faceMaterials})
+        fit(*v);
+    for (auto& o : d.uvOffsets)
+        fit(o);
+    for (auto& i : d.uvIndices)
+        fit(i);
+    fit(d.encircling);
+}
+
 // Vertices (x, y, z, 1) as row vectors times the 16 values, and normals times the inverse transpose
 // of the 3x3 part, re-normalised; `out` may be the input itself.
 void transformCoords(std::vector<double> const& v, std::vector<double>& vOut, std::vector<double> const& n,
@@ -574,6 +595,7 @@ std::shared_ptr<Mesh> MeshBuilder::createShared(std::wstring* warnings) const {
             d.uvIndices.resize(uvSets);
             d.encircling = std::move(a.encircling);
             d.holesCount = a.holesCount;
+            fitCapacity(d);
             for (uint32_t f = 0; f < faces; ++f)
                 materialWarning(d, mName, notes, f, f);
             mComplete = true;
