@@ -446,6 +446,14 @@ uint32_t MeshBuilder::addFace() {
     if (mComplete || mBase)
         prepareFaces();
     Mesh::Data& d = *mData;
+    // Meshes have about as many faces as vertices, of four corners or fewer: room for that much
+    // at the first face saves growing step by step (what is left over is given back at the end).
+    if (d.faceMaterials.empty() && d.faceMaterials.capacity() == 0) {
+        size_t const vertices = d.vertexCoords.size() / 3;
+        d.faceMaterials.reserve(vertices);
+        d.vertexOffsets.reserve(vertices + 1);
+        d.vertexIndices.reserve(4 * vertices);
+    }
     d.faceMaterials.push_back(0);
     return static_cast<uint32_t>(d.faceMaterials.size() - 1);
 }

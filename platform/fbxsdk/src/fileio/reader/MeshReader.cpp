@@ -275,7 +275,12 @@ bool MeshReader::ReadMesh(const Element& geometry, FbxMesh& mesh, std::string& e
         bool open = false;
         std::string why;
         const bool ok = fill.Each<std::int32_t>(
-            geometry, "PolygonVertexIndex", 1, [&] { mesh.ReservePolygonVertexCount(cornerCount); },
+            geometry, "PolygonVertexIndex", 1,
+            [&] {
+                // As many polygons as triangles would make, to begin with.
+                mesh.ReservePolygonVertexCount(cornerCount);
+                mesh.ReservePolygonCount(cornerCount / 3);
+            },
             [&](const std::int32_t* c, size_t n) {
                 for (size_t i = 0; i < n; ++i) {
                     const bool last = c[i] < 0;

@@ -138,20 +138,33 @@ void PropertyReader::Index::Add(const std::string& name, const FbxProperty& prop
         mByName.emplace(name, property);
 }
 
-FbxProperty PropertyReader::Find(FbxObject& object, const std::string& name, const Index& index) const {
+FbxProperty PropertyReader::Find(FbxObject& object, const Element& p, const std::string& name, const Index& index,
+                                 bool shared) const {
     detail::PropertyStore* const store = object.RootProperty.GetPropertyHandle().Store();
     if (!store)
         return index.Find(object, name);
+    if (shared)
+        if (auto it = mShared.find({store->tmpl, &p}); it != mShared.end())
+            return FbxProperty(FbxPropertyHandle(store, it->second));
     auto& declared = mDeclared[store->tmpl];
-    if (auto it = declared.find(name); it != declared.end())
-        return FbxProperty(FbxPropertyHandle(store, it->second));
-    FbxProperty property = index.Find(object, name);
-    if (property.IsValid() && !detail::IsDynamic(property.GetPropertyHandle().Index()))
-        declared.emplace(name, property.GetPropertyHandle().Index());
+    int found = detail::kNone;
+    FbxProperty property;
+    if (auto it = declared.find(name); it != declared.end()) {
+        found = it->second;
+        property = FbxProperty(FbxPropertyHandle(store, found));
+    } else {
+        property = index.Find(object, name);
+        if (property.IsValid() && !detail::IsDynamic(property.GetPropertyHandle().Index())) {
+            found = property.GetPropertyHandle().Index();
+            declared.emplace(name, found);
+        }
+    }
+    if (shared && found != detail::kNone)
+        mShared.emplace(SharedKey{store->tmpl, &p}, found);
     return property;
 }
 
-void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& index) const {
+void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& index, bool shared) const {
     const Value* v = mTree.Values(p);
     const std::string name(v[0].AsString());
     // Compounds nest no deeper than records do; deeper names are left out.
@@ -159,7 +172,7 @@ void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& ind
         return;
     const Value* values = v + 4;
     const std::uint32_t count = p.valueCount - 4;
-    FbxProperty property = Find(object, name, index);
+    FbxProperty property = Find(object, p, name, index, shared);
     if (!property.IsValid()) {
         // A property the class does not declare; its compounds are made as needed.
         FbxProperty parent = object.RootProperty;

@@ -204,7 +204,7 @@ void SceneReader::Impl::ApplyProperties(const Element& record, const char* objec
     if (auto it = templates.find(std::string_view(objectType)); it != templates.end())
         for (const auto& [name, p] : it->second)
             if (name == templateName || name == std::string("K") + templateName) {
-                props.Apply(*p, object, skip);
+                props.Apply(*p, object, skip, true);
                 break;
             }
     if (const Element* p = tree.FindChild(record, "Properties70"))
