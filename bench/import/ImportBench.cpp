@@ -9,9 +9,9 @@
 // The three take turns for a number of runs (argument 1, default 5); the figures are medians with
 // their range. Each child's peak memory is its own peak resident size.
 //
-// `import_bench --scaling [RUNS]` decodes the city at about 0.2, 2 and 10 M polygons and prints
-// time and memory per polygon. A size is skipped when the memory it would need (judged from the
-// size before) is not available.
+// `import_bench --scaling [RUNS [LARGEST]]` decodes the city at about 0.2, 2 and 10 M polygons (or
+// up to LARGEST millions) and prints time and memory per polygon. A size is skipped when the
+// memory it would need (judged from the size before) is not available.
 
 #include "../support/ChildRun.h"
 #include "../support/FbxFileStream.h"
@@ -235,13 +235,15 @@ bool Compare(const std::string& self, const char* title, const std::string& file
     return all;
 }
 
-int Scaling(const std::string& self, int runs) {
+int Scaling(const std::string& self, int runs, double largest) {
     std::printf("the city at three sizes, %d runs each, medians [lowest, highest]\n", runs);
     std::printf("  %-10s %12s %10s %10s %12s %12s %12s\n", "polygons", "decode s", "peak MB", "us/polygon",
                 "KB/polygon", "library s", "library MB");
     double firstPerPolygon = 0, lastKB = 0;
     bool all = true;
     for (double millions : {0.2, 2.0, 10.0}) {
+        if (millions > largest)
+            break;
         const int lots = static_cast<int>(millions * 1e6 / kLotPolygons + 0.5);
         const double need = lastKB * millions * 1e6 / 1024 * 1.3 + 500;
         if (lastKB > 0 && MemAvailableMB() < need) {
@@ -293,7 +295,7 @@ int main(int argc, char** argv) {
     const std::string self = bench::SelfPath();
     fs::create_directories(kFolder);
     if (argc > 1 && std::strcmp(argv[1], "--scaling") == 0)
-        return Scaling(self, std::max(1, argc > 2 ? std::atoi(argv[2]) : 3));
+        return Scaling(self, std::max(1, argc > 2 ? std::atoi(argv[2]) : 3), argc > 3 ? std::atof(argv[3]) : 10.0);
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
 
     const std::string grid = (fs::path(kFolder) / "grid.fbx").string();
