@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -208,12 +209,12 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         making = "the vertex coordinates (" + std::to_string(points) + " control points, " +
                  std::to_string(points * 3 * sizeof(double)) + " bytes)";
         {
-            std::vector<double> coords;
-            coords.reserve(3 * points);
+            std::vector<double> coords(3 * points);
+            double* out = coords.data();
             for (int i = 0; i < controlPointCount; ++i) {
-                coords.push_back(controlPoints[i][0]);
-                coords.push_back(controlPoints[i][1]);
-                coords.push_back(controlPoints[i][2]);
+                *out++ = controlPoints[i][0];
+                *out++ = controlPoints[i][1];
+                *out++ = controlPoints[i][2];
             }
             builder->addVertexCoords(std::move(coords));
         }
@@ -285,19 +286,22 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
             if (normalsByControlPoint) {
                 making = "the normals (" + std::to_string(points) + " normals, " +
                          std::to_string(points * 3 * sizeof(double)) + " bytes)";
-                coords.reserve(3 * points);
+                coords.resize(3 * points);
+                double* out = coords.data();
                 int last = 0;
                 for (int i = 0; i < controlPointCount; ++i) {
                     fbxsdk::FbxVector4 const n = direct.GetAt(controlPointEntry(*normalElement, i, last));
-                    coords.push_back(n[0]);
-                    coords.push_back(n[1]);
-                    coords.push_back(n[2]);
+                    *out++ = n[0];
+                    *out++ = n[1];
+                    *out++ = n[2];
                 }
             } else {
                 auto const count = static_cast<size_t>(std::max(cornerCount, 0));
                 making = "the normals (" + std::to_string(count) + " normals, " +
                          std::to_string(count * 3 * sizeof(double)) + " bytes)";
-                coords.reserve(3 * count);
+                coords.resize(3 * count);
+                double* out = coords.data();
+                double* const end = out + coords.size();
                 int const directCount = direct.GetCount();
                 CornerEntries const entries(*normalElement);
                 uint32_t n = 0;
@@ -310,12 +314,15 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                         int const e = c < 0 ? -1 : entries(p, start + k, c);
                         fbxsdk::FbxVector4 const normal =
                             e >= 0 && e < directCount ? direct.GetAt(e) : fbxsdk::FbxVector4(0.0, 0.0, 0.0, 0.0);
-                        coords.push_back(normal[0]);
-                        coords.push_back(normal[1]);
-                        coords.push_back(normal[2]);
+                        if (out == end)
+                            throw std::length_error("the mesh's polygons hold more corners than it counts");
+                        *out++ = normal[0];
+                        *out++ = normal[1];
+                        *out++ = normal[2];
                         builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
                     }
                 }
+                coords.resize(static_cast<size_t>(out - coords.data()));
             }
             builder->addNormalCoords(std::move(coords));
             auto* const normals = const_cast<fbxsdk::FbxLayerElementNormal*>(normalElement);
@@ -334,13 +341,14 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                 if (uv->GetMappingMode() == FbxLayerElement::eByControlPoint) {
                     making = "the texture coordinates of UV set '" + std::string(uvSetNames.GetStringAt(j)) + "' (" +
                              std::to_string(points) + " coordinates)";
-                    coords.reserve(2 * points);
+                    coords.resize(2 * points);
+                    double* out = coords.data();
                     auto const& direct = uv->GetDirectArray();
                     int last = 0;
                     for (int i = 0; i < controlPointCount; ++i) {
                         fbxsdk::FbxVector2 const value = direct.GetAt(controlPointEntry(*uv, i, last));
-                        coords.push_back(value[0]);
-                        coords.push_back(value[1]);
+                        *out++ = value[0];
+                        *out++ = value[1];
                     }
                 } else {
                     // Read by the set's name, as the per-corner getter does: a corner that the
@@ -372,7 +380,8 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                     }
                     making = "the texture coordinates of UV set '" + std::string(uvSetNames.GetStringAt(j)) + "' (" +
                              std::to_string(mapped) + " coordinates)";
-                    coords.reserve(2 * mapped);
+                    coords.resize(2 * mapped);
+                    double* out = coords.data();
                     std::vector<uint32_t> const setSlots(slots.begin(), slots.end());
                     uint32_t n = 0;
                     for (int p = 0; p < polygonCount; ++p) {
@@ -384,8 +393,8 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                                 continue;
                             fbxsdk::FbxVector2 const value =
                                 e >= 0 ? named->GetDirectArray().GetAt(e) : fbxsdk::FbxVector2(0.0, 0.0);
-                            coords.push_back(value[0]);
-                            coords.push_back(value[1]);
+                            *out++ = value[0];
+                            *out++ = value[1];
                             for (uint32_t s : setSlots)
                                 builder->addFaceUVIndex(static_cast<uint32_t>(p), s, n);
                             ++n;
