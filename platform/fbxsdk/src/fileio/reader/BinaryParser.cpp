@@ -53,8 +53,14 @@ bool BinaryParser::Fail(std::uint64_t offset, const std::string& what) {
 }
 
 bool BinaryParser::Need(std::uint64_t pos, std::uint64_t size) {
+    if (!mLoader || (pos >= mReadableBegin && pos <= mReadableEnd && size <= mReadableEnd - pos))
+        return true;
     std::string why;
-    return !mLoader || mLoader->Need(pos, size, why) || Fail(pos, why);
+    if (!mLoader->Need(pos, size, why))
+        return Fail(pos, why);
+    mReadableBegin = pos;
+    mReadableEnd = mLoader->ReadableEnd(pos);
+    return true;
 }
 
 std::uint64_t BinaryParser::ReadField(std::uint64_t pos) const {

@@ -27,6 +27,10 @@ public:
 
     bool Need(std::uint64_t pos, std::uint64_t size, std::string& error) override;
     bool Leave(std::uint64_t pos, std::uint64_t size) override;
+    // Up to what was read, when no skipped stretch lies after `pos`.
+    std::uint64_t ReadableEnd(std::uint64_t pos) const override {
+        return (mGaps.empty() || pos >= mGaps.back().second) && pos < mLoaded ? mLoaded : pos;
+    }
     // Whether an array was left in the file.
     bool LeftAny() const { return mLeftAny; }
 
