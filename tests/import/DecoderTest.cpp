@@ -4,6 +4,7 @@
 #include "SceneSupport.h"
 
 #include "BinaryFbxBuilder.h"
+#include "SmallStack.h"
 
 #include "import/FBXStreamReader.h"
 
@@ -97,6 +98,27 @@ TEST_F(Decoder, CentimetresAndZUpBecomeMetresAndYUp) {
         near3(d.geometry->getBoundingBox().getMin(), {0, 1, -0.01});
         near3(d.geometry->getBoundingBox().getMax(), {0.01, 1, 0});
     }
+}
+
+TEST_F(Decoder, AChainOfAHundredThousandNodesDecodesOnASmallStack) {
+    // Each node 1 cm above its parent along z, the last one with a quad, converted to metres
+    // and Y up on the way.
+    scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::cm);
+    scene->GetGlobalSettings().SetAxisSystem(fbxsdk::FbxAxisSystem::MayaZUp);
+    int const depth = 100000;
+    fbxsdk::FbxNode* parent = scene->GetRootNode();
+    for (int i = 0; i < depth; ++i) {
+        parent = meshNode(scene, parent, ("n" + std::to_string(i)).c_str(),
+                          i + 1 == depth ? quadStrip(manager.m, "leaf", 1) : nullptr);
+        parent->LclTranslation.Set(fbxsdk::FbxDouble3(0, 0, 1));
+    }
+    std::string const bytes = exportScene(manager.m, scene, true);
+    Decoded d;
+    fbxtest::RunOnSmallStack([&] { d = decode(bytes, key); });
+    ASSERT_TRUE(d.geometry);
+    ASSERT_EQ(d.geometry->getMeshes().size(), 1u);
+    near3(d.geometry->getBoundingBox().getMin(), {0, 1000, -0.01});
+    near3(d.geometry->getBoundingBox().getMax(), {0.01, 1000, 0});
 }
 
 TEST_F(Decoder, EachNodeOfASharedMeshGivesAMeshWithItsOwnPlacementAndMaterials) {
