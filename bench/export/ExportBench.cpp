@@ -3,8 +3,9 @@
 // Then exports the city at about 1,000,000 polygons into one binary FBX file and prints the time
 // of the host's preparation, of scene building and of writing; writes the same scene with the FBX
 // library alone and the same final geometry with Assimp's FBX exporter, and prints the ratios.
-// Each phase is timed in three runs and its best time is kept. Last, it checks that time grows
-// linearly with the number of start shapes.
+// Each phase is timed in three runs and its best time is kept. Then it checks that time grows
+// linearly with the number of start shapes. In between, the whole mdr-host export with default
+// options is timed per polygon at 0.2, 2 and 10 M polygons.
 
 #include "../support/FbxFileStream.h"
 #include "SceneReader.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -272,11 +274,11 @@ double assimpExport(std::vector<mdrx::EncodePreparator::FinalizedInstance> const
 }
 
 // Polygons per start shape after the host's preparation with the default options.
-size_t polygonsPerLot() {
+double polygonsPerLot() {
     mdrx::GenerateContext gc;
-    size_t const lots = 50;
+    size_t const lots = 500;
     mdrhost::buildSyntheticCity(lots, gc);
-    return preparedPolygons(gc, nullptr) / lots;
+    return static_cast<double>(preparedPolygons(gc, nullptr)) / lots;
 }
 
 double total(Phases const& p) {
@@ -290,7 +292,8 @@ struct BudgetRun {
     double peakMB = 0;
 };
 
-BudgetRun budgetRun(size_t lots, int budget, fs::path const& folder) {
+// budget < 0: the encoder's default options.
+BudgetRun hostRun(size_t lots, int budget, fs::path const& folder) {
     BudgetRun r;
     fs::path const out = folder / ("budget_" + std::to_string(budget));
     fs::create_directories(out);
@@ -299,6 +302,8 @@ BudgetRun budgetRun(size_t lots, int budget, fs::path const& folder) {
     std::string const option = "memoryBudget=" + std::to_string(budget);
     char const* argv[] = {MDR_HOST_PATH,  "export", "--synthetic",  count.c_str(), "--output",
                           outArg.c_str(), "-o",     option.c_str(), nullptr};
+    if (budget < 0)
+        argv[6] = nullptr;
     // The host's listing of what it wrote goes nowhere.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -315,8 +320,11 @@ BudgetRun budgetRun(size_t lots, int budget, fs::path const& folder) {
             r.files += it->path().extension() == ".fbx";
     }
     posix_spawn_file_actions_destroy(&actions);
-    std::printf("  memory budget %3d MB: %zu files, %.2f s, peak memory %.0f MB (exit %d)\n", budget, r.files,
-                r.seconds, r.peakMB, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (budget >= 0)
+        std::printf("  memory budget %3d MB: %zu files, %.2f s, peak memory %.0f MB (exit %d)\n", budget, r.files,
+                    r.seconds, r.peakMB, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    else if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        std::printf("  mdr-host failed (status %d)\n", status);
     boost::system::error_code ec;
     fs::remove_all(out, ec);
     return r;
@@ -328,22 +336,45 @@ int main() {
     mdrx::ExtensionManager::instance(); // the host's own texture encoders
     fs::path const folder = fs::temp_directory_path() / fs::unique_path("mdr-export-bench-%%%%-%%%%");
     fs::create_directories(folder);
-    size_t const perLot = std::max<size_t>(polygonsPerLot(), 1);
-    size_t const lots = (1000000 + perLot - 1) / perLot;
-    std::printf("synthetic city: about %zu polygons per start shape after preparation; %zu start shapes\n", perLot,
+    double const perLot = std::max(polygonsPerLot(), 1.0);
+    auto lotsFor = [perLot](double polygons) { return static_cast<size_t>(std::ceil(polygons / perLot)); };
+    size_t const lots = lotsFor(1e6);
+    std::printf("synthetic city: about %.1f polygons per start shape after preparation; %zu start shapes\n", perLot,
                 lots);
 
     // 5,000,000 polygons under memory budgets of 100 and 20 MB, as mdr-host runs it; the run under
     // 1 MB, whose files hold little more than one start shape each, gives the fixed base. These
     // runs come first: a process started from this one begins with the peak this one has reached.
-    size_t const lots5 = (5000000 + perLot - 1) / perLot;
+    size_t const lots5 = lotsFor(5e6);
     std::printf("\nmdr-host export of %zu start shapes (~5,000,000 polygons) under a memory budget:\n", lots5);
-    BudgetRun const base = budgetRun(lots5, 1, folder);
+    BudgetRun const base = hostRun(lots5, 1, folder);
     for (int budget : {100, 20}) {
-        BudgetRun const r = budgetRun(lots5, budget, folder);
+        BudgetRun const r = hostRun(lots5, budget, folder);
         std::printf("  budget %3d MB: peak - base = %.0f MB = %.2f x budget (goal < 3)\n", budget,
                     r.peakMB - base.peakMB, (r.peakMB - base.peakMB) / budget);
     }
+
+    // The whole mdr-host export with the encoder's default options, per polygon, at three sizes;
+    // each size runs three times, interleaved, and keeps its median.
+    std::printf("\nmdr-host export --synthetic N, default options (median of 3 interleaved runs):\n");
+    double const sizes[] = {0.2e6, 2e6, 10e6};
+    std::vector<std::vector<BudgetRun>> hostRuns(3);
+    for (int r = 0; r < 3; ++r)
+        for (size_t k = 0; k < 3; ++k)
+            hostRuns[k].push_back(hostRun(lotsFor(sizes[k]), -1, folder));
+    double perPolygon[3];
+    for (size_t k = 0; k < 3; ++k) {
+        auto& v = hostRuns[k];
+        std::sort(v.begin(), v.end(), [](BudgetRun const& a, BudgetRun const& b) { return a.seconds < b.seconds; });
+        double const polygons = lotsFor(sizes[k]) * perLot;
+        perPolygon[k] = v[1].seconds / polygons * 1e6;
+        std::printf(
+            "  %5.1f M polygons (%6zu start shapes): %6.2f s (%.2f .. %.2f), %.3f us per polygon (goal <= 1.0), "
+            "%zu files, peak memory %.0f MB\n",
+            polygons / 1e6, lotsFor(sizes[k]), v[1].seconds, v[0].seconds, v[2].seconds, perPolygon[k], v[1].files,
+            v[1].peakMB);
+    }
+    std::printf("  per polygon, 10 M / 0.2 M = %.2f (linear: about 1)\n", perPolygon[2] / perPolygon[0]);
 
     int const runs = 3;
     Phases const big = bestOf(runs, lots, folder, true);
@@ -357,6 +388,8 @@ int main() {
     std::printf("  FBX library's own write, same scene %6.3f s\n", big.libraryWrite);
     double const ratio = (big.build + big.write) / big.libraryWrite;
     std::printf("  (scene building + writing) / library write = %.2f (goal <= 1.5)\n", ratio);
+    std::printf("  host preparation / (scene building + writing) = %.2f (goal <= 1)\n",
+                big.prepare / (big.build + big.write));
 
     double assimpMB = 0;
     double const assimp = assimpExport(big.instances, (folder / "assimp.fbx").string(), assimpMB);

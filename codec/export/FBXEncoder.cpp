@@ -77,9 +77,12 @@ void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) 
     o.applicationString = readUtf8<EC::ApplicationString>(map);
     o.applicationVendor = readUtf8<EC::ApplicationVendor>(map);
     o.author = readUtf8<EC::Author>(map);
-    // Paths take Boost.Filesystem's own conversion of wide text.
-    o.outputPath = boost::filesystem::path(readString(map, EC::OutputPath::KEY(), EC::OutputPath::DEFAULT_VALUE()));
-    o.tempPath = boost::filesystem::path(readString(map, EO::TempPath::KEY(), EO::TempPath::DEFAULT_VALUE()));
+    // Paths hold the UTF-8 bytes of the names, whatever the locale: Boost.Filesystem's own conversion of wide
+    // text follows the locale and refuses surrogate pairs and, under "C", anything beyond ASCII.
+    o.outputPath =
+        util::StringUtils::toUTF8FromUTF16(readString(map, EC::OutputPath::KEY(), EC::OutputPath::DEFAULT_VALUE()));
+    o.tempPath =
+        util::StringUtils::toUTF8FromUTF16(readString(map, EO::TempPath::KEY(), EO::TempPath::DEFAULT_VALUE()));
     o.baseName = readString(map, EO::BaseName::KEY(), EO::BaseName::DEFAULT_VALUE());
     o.fileGranularity = readEnum<EO::FileGranularity>(map);
     o.memoryBudget = common::readInt(map, EO::MemoryBudget::KEY(), EO::MemoryBudget::DEFAULT_VALUE());

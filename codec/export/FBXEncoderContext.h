@@ -42,8 +42,8 @@ struct FBXEncoder::Context {
         std::string applicationString;
         std::string applicationVendor;
         std::string author;
-        boost::filesystem::path outputPath;
-        boost::filesystem::path tempPath;
+        boost::filesystem::path outputPath; // UTF-8 bytes
+        boost::filesystem::path tempPath;   // UTF-8 bytes
         std::wstring baseName;
         int fileGranularity = 0;
         int memoryBudget = 500;

@@ -15,6 +15,7 @@
 #include "mdrx/MaterialBuilder.h"
 #include "mdrx/StatusException.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include <fbxsdk.h>
@@ -98,7 +99,21 @@ fbxsdk::FbxSurfaceMaterial* FBXEncoder::convertMaterial(Context& context,
 
 namespace {
 
-// Where a texture lies for the FBX file: its own file, or a file written for this run.
+// The file's name relative to the folder (both UTF-8), as FBX files store RelativeFilename for
+// readers that look beside the FBX file; empty when none can be formed (another root).
+std::string relativeName(std::string const& folder, std::string const& file) {
+    namespace fs = boost::filesystem;
+    try {
+        fs::path const base = fs::absolute(fs::path(folder)).lexically_normal();
+        fs::path const target = fs::absolute(fs::path(file)).lexically_normal();
+        return target.lexically_relative(base).generic_string();
+    } catch (std::exception const&) {
+        return std::string(); // no current folder to complete a relative path with
+    }
+}
+
+// Where a texture lies for the FBX file: its own file, or a file written for this run. The FBX
+// file goes to the output folder, so names relative to it are found from there.
 FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& context,
                                                       std::shared_ptr<mdrx::Texture> const& texture,
                                                       mdr::Callbacks* encoderCallbacks) {
@@ -107,6 +122,7 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     std::shared_ptr<mdrx::URI> const& uri = texture->getURI();
     if (!o.collectTextures && uri && uri->isFilePath()) {
         details.fileName = utf8(uri->getPath());
+        details.relativeFileName = relativeName(o.outputPath.string(), details.fileName);
         return details;
     }
     if (!o.embedTextures) {
@@ -114,7 +130,7 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
         std::wstring const written =
             common::TextureWriter::writeTexture(texture, callbacks, context.namePreparator, context.textureNamespace,
                                                 o.baseName, o.existingFiles, common::TextureWriter::Format::AUTO);
-        details.fileName = utf8((o.outputPath / boost::filesystem::path(written)).wstring());
+        details.fileName = (o.outputPath / utf8(written)).string();
         details.relativeFileName = utf8(written);
         return details;
     }
@@ -126,8 +142,9 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     }
     if (!context.tempFileCallbacks) {
         mdr::Status status = mdr::STATUS_UNSPECIFIED_ERROR;
-        context.tempFileCallbacks.reset(mdr::FileOutputCallbacks::create(
-            o.tempPath.wstring().c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &status));
+        context.tempFileCallbacks.reset(
+            mdr::FileOutputCallbacks::create(util::StringUtils::toUTF16FromUTF8(o.tempPath.string()).c_str(),
+                                             mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &status));
         if (status != mdr::STATUS_OK) {
             context.tempFileCallbacks.reset();
             mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>(
@@ -139,7 +156,8 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     std::wstring const written = common::TextureWriter::writeTexture(
         texture, context.tempFileCallbacks.get(), context.namePreparator, context.textureNamespace, o.baseName,
         o.existingFiles, common::TextureWriter::Format::AUTO);
-    details.fileName = utf8((o.tempPath / boost::filesystem::path(written)).wstring());
+    details.fileName = (o.tempPath / utf8(written)).string();
+    details.relativeFileName = relativeName(o.outputPath.string(), details.fileName);
     return details;
 }
 
@@ -151,7 +169,7 @@ void recordTextureStatistics(FBXEncoder::Context& context, std::string const& fi
     auto& column = context.statTextureNames[s];
     if (column.size() <= materialIndex)
         column.resize(materialIndex + 1);
-    column[materialIndex] = boost::filesystem::path(fileName).filename().wstring();
+    column[materialIndex] = util::StringUtils::toUTF16FromUTF8(boost::filesystem::path(fileName).filename().string());
     ++textureSlot;
 }
 

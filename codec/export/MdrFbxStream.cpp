@@ -30,8 +30,16 @@ fbxsdk::FbxStream::EState FBXEncoder::MdrFbxStream::GetState() {
     return static_cast<EState>(state);
 }
 
+void FBXEncoder::MdrFbxStream::skip() {
+    skipped = true;
+    mdrx::LogFwd<true, mdr::LOG_WARNING, mdrx::LogFormatter>(
+        "Encoder '%s' : must not override, skipping write operation of '%s'.") %
+        ID % name;
+}
+
 bool FBXEncoder::MdrFbxStream::Open(void* streamData) {
     mdr::Status status = mdr::STATUS_UNSPECIFIED_ERROR;
+    name = blockName(streamData);
     handle = callbacks->open(ID.c_str(), mdr::CT_GEOMETRY, static_cast<wchar_t const*>(streamData),
                              mdr::SimpleOutputCallbacks::SE_NATIVE,
                              static_cast<mdr::SimpleOutputCallbacks::OpenMode>(openMode), &status);
@@ -41,13 +49,10 @@ bool FBXEncoder::MdrFbxStream::Open(void* streamData) {
     }
     error = true;
     if (status == mdr::STATUS_FILE_ALREADY_EXISTS) {
-        skipped = true;
-        mdrx::LogFwd<true, mdr::LOG_WARNING, mdrx::LogFormatter>(
-            "Encoder '%s' : must not override, skipping write operation of '%s'.") %
-            ID % blockName(streamData);
+        skip();
     } else {
         mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>("Encoder '%s' : failed to open file/block '%s'.") % ID %
-            blockName(streamData);
+            name;
     }
     return false;
 }
@@ -71,6 +76,12 @@ bool FBXEncoder::MdrFbxStream::Close() {
     size_t const* indices = fileShapeIndices != nullptr ? fileShapeIndices->data() : nullptr;
     size_t const count = fileShapeIndices != nullptr ? fileShapeIndices->size() : 0;
     mdr::Status const closed = callbacks->close(handle, indices, count);
+    if (written && closed == mdr::STATUS_FILE_ALREADY_EXISTS) {
+        // Another writer put the file in place since the open: skipped, as if the open had found it.
+        error = true;
+        skip();
+        return false;
+    }
     if (!written || closed != mdr::STATUS_OK) {
         error = true;
         mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>("Encoder '%s' : failed to close file/block.") % ID;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 // An FBX SDK stream that writes one output block through the host's simple output
@@ -49,6 +50,8 @@ public:
 private:
     // Hands the buffered bytes to the host; the buffer is empty afterwards whatever the result.
     bool writeBuffer();
+    // The host refuses to overwrite the block: logged, and the file counts as done.
+    void skip();
 
     mdr::SimpleOutputCallbacks* callbacks;
     uint64_t handle = 0;
@@ -61,4 +64,5 @@ private:
     // The stream reads nothing, but Read is const in the interface and still flags its misuse.
     mutable bool error = false;
     bool skipped = false;
+    std::string name; // of the block, for the log lines
 };

@@ -79,6 +79,11 @@ void compileInstance(FBXInterpreter& interpreter, FBXInterpreter::MeshInst const
 
 FBXDecoder::~FBXDecoder() = default;
 
+void FBXDecoder::compileInstances(FBXInterpreter& interpreter, mdrx::GeometryBuilder& geometryBuilder) {
+    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
+        compileInstance(interpreter, instance, geometryBuilder);
+}
+
 void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, std::istream& stream, mdr::Cache* cache,
                         std::wstring const& key, mdrx::ResolveMap const* resolveMap, std::wstring& warnings) {
     namespace fs = boost::filesystem;
@@ -171,8 +176,7 @@ void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, st
     InfoLog("Compiling assets");
     auto geometryBuilder = std::make_shared<mdrx::GeometryBuilder>();
     geometryBuilder->setURI(interpreter.uri);
-    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
-        compileInstance(interpreter, instance, *geometryBuilder);
+    compileInstances(interpreter, *geometryBuilder);
     std::wstring geometryWarnings;
     std::shared_ptr<mdrx::Geometry> const geometry = geometryBuilder->createShared(&geometryWarnings);
     results.push_back(geometry);

@@ -81,9 +81,11 @@ double mean(Color const& c) {
     return (c[0] + c[1] + c[2]) / 3.0;
 }
 
-// The last element of a key, percent-decoded; '/' is the only separator.
+// The last element of a key, percent-decoded; '/' is the only separator. The path takes UTF-8 bytes, as
+// Boost.Filesystem's own conversion of wide text depends on the locale and refuses surrogate pairs.
 std::wstring decodedFileName(std::wstring const& key) {
-    return boost::filesystem::path(mdrx::URIUtils::percentDecode(key)).filename().wstring();
+    boost::filesystem::path const p(util::StringUtils::toUTF8FromUTF16(mdrx::URIUtils::percentDecode(key)));
+    return util::StringUtils::toUTF16FromUTF8(p.filename().string());
 }
 
 class FBXMaterialParser {

@@ -206,6 +206,32 @@ TEST_P(StructureTest, HoleFlagsAreWrittenPerPolygon) {
     EXPECT_EQ(Required(Required(t.root, "Takes"), "Current").values.at(0).s, "");
 }
 
+TEST_P(StructureTest, WithoutMaterialsNoMaterialElementIsWritten) {
+    fbxtest::SampleScene b;
+    fbxtest::BuildSampleScene(b);
+    FbxIOSettings* settings = FbxIOSettings::Create(b.holder.manager, "IOSRoot");
+    settings->SetBoolProp("Export|AdvOptGrp|Fbx|Material", false);
+    FbxExporter* exporter = FbxExporter::Create(b.holder.manager, "");
+    fbxtest::MemoryStream stream;
+    ASSERT_TRUE(exporter->Initialize(&stream, nullptr, GetParam() ? 0 : 1, settings) && exporter->Export(b.scene))
+        << exporter->GetStatus().GetErrorString();
+    const FbxTree t = FbxTree::Parse(stream.bytes);
+    ASSERT_EQ(t.error, "");
+    EXPECT_TRUE(Required(t.root, "Objects").Children("Material").empty());
+    const auto geometries = Required(t.root, "Objects").Children("Geometry");
+    ASSERT_EQ(geometries.size(), 2u);
+    for (const FbxTreeNode* g : geometries) {
+        EXPECT_EQ(g->Child("LayerElementMaterial"), nullptr);
+        EXPECT_NE(g->Child("LayerElementNormal"), nullptr);
+        std::set<std::string> types;
+        for (const FbxTreeNode* layer : g->Children("Layer"))
+            for (const FbxTreeNode* e : layer->Children("LayerElement"))
+                types.insert(Required(*e, "Type").values.at(0).s);
+        EXPECT_EQ(types.count("LayerElementMaterial"), 0u);
+        EXPECT_EQ(types.count("LayerElementNormal"), 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, StructureTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Binary" : "Text"; });
 

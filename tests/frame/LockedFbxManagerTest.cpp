@@ -64,6 +64,18 @@ TEST(LockedFbxManager, CreateAgainReplacesTheManagerAndKeepsTheLock) {
     EXPECT_TRUE(got);
 }
 
+TEST(LockedFbxManager, TheOldManagerGoesOnlyAfterTheNewOneExists) {
+    fbx::LockedFbxManager holder;
+    holder.create();
+    // Were the old manager destroyed first, the new one would mostly take its freed place.
+    for (int i = 0; i < 8; ++i) {
+        fbxsdk::FbxManager* const old = holder.manager;
+        ASSERT_NE(old, nullptr);
+        holder.create();
+        EXPECT_NE(holder.manager, old) << i;
+    }
+}
+
 TEST(LockedFbxManager, NestedHoldersOnOneThread) {
     std::atomic<bool> got{false};
     std::future<void> other;

@@ -1,11 +1,14 @@
 #include "mdr/Callbacks.h"
+#include "mdrx/HostHooks.h"
 #include "mdrx/MDRUtils.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +104,109 @@ TEST_F(FileCallbacks, OpenModeOneOnAnExistingFileAnswersSevenAndLeavesItAlone) {
     cb->write(h, "new", 3);
     EXPECT_EQ(cb->close(h, nullptr, 0), mdr::STATUS_OK);
     EXPECT_EQ(slurp(root / "old.fbx"), "new");
+}
+
+// Writers in mode 1 that all found the name free at open and close at the same moment, as exporters of
+// several processes do: one file goes in place, the others answer 7 and leave it alone. Each way the host
+// has of putting a file in place without replacing another is tried, as on file systems lacking the others.
+struct PlacementWay {
+    char const* label;
+    std::vector<char const*> missing;
+};
+
+void PrintTo(PlacementWay const& w, std::ostream* out) {
+    *out << w.label;
+}
+
+class SkipRace : public ::testing::TestWithParam<PlacementWay> {};
+
+TEST_P(SkipRace, OfWritersClosingAtOnceExactlyOneFileGoesInPlace) {
+    int const writers = 8;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::path root = fs::temp_directory_path() / fs::unique_path("mdr-race-%%%%-%%%%");
+        struct Removal {
+            fs::path const& root;
+            ~Removal() { fs::remove_all(root); }
+        } removal{root}; // also when an assertion ends the round
+        std::vector<mdrx::MDRUtils::ObjectPtr<mdr::FileOutputCallbacks>> callbacks;
+        std::vector<uint64_t> handles;
+        for (int i = 0; i < writers; ++i) {
+            mdr::Status st = mdr::STATUS_UNSPECIFIED_ERROR;
+            callbacks.emplace_back(
+                mdr::FileOutputCallbacks::create(root.wstring().c_str(), CB::SE_NATIVE, nullptr, &st));
+            ASSERT_EQ(st, mdr::STATUS_OK);
+            handles.push_back(callbacks.back()->open(L"test.Encoder", mdr::CT_TEXTURE, L"tex/wall.png", CB::SE_NATIVE,
+                                                     CB::OPENMODE_NEVER_OVERWRITE, &st));
+            ASSERT_EQ(st, mdr::STATUS_OK);
+            std::string text = "writer " + std::to_string(i);
+            ASSERT_EQ(callbacks.back()->write(handles.back(), text.data(), text.size()), mdr::STATUS_OK);
+        }
+        for (char const* operation : GetParam().missing)
+            for (int i = 0; i < writers; ++i)
+                mdrx::hooks::failCall(operation, mdr::STATUS_UNSPECIFIED_ERROR);
+
+        std::atomic<int> ready{0};
+        std::vector<mdr::Status> results(writers, mdr::STATUS_UNSPECIFIED_ERROR);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < writers; ++i)
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < writers)
+                    std::this_thread::yield();
+                results[i] = callbacks[i]->close(handles[i], nullptr, 0);
+            });
+        for (auto& t : threads)
+            t.join();
+        mdrx::hooks::clearFailures();
+
+        std::vector<int> winners;
+        for (int i = 0; i < writers; ++i) {
+            if (results[i] == mdr::STATUS_OK)
+                winners.push_back(i);
+            else
+                EXPECT_EQ(results[i], mdr::STATUS_FILE_ALREADY_EXISTS) << "writer " << i;
+            EXPECT_EQ(callbacks[i]->getWrittenBlocks().size(), results[i] == mdr::STATUS_OK ? 1u : 0u);
+        }
+        ASSERT_EQ(winners.size(), 1u);
+        EXPECT_EQ(slurp(root / "tex/wall.png"), "writer " + std::to_string(winners[0]));
+        EXPECT_EQ(entries(root), (std::vector<std::string>{"tex", "tex/wall.png"})); // no temporary file left
+        callbacks.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SkipRace,
+                         ::testing::Values(PlacementWay{"RenameWithoutReplacing", {}},
+                                           PlacementWay{"HardLink", {"FileOutputCallbacks::renameNoReplace"}},
+                                           PlacementWay{
+                                               "ReservedName",
+                                               {"FileOutputCallbacks::renameNoReplace", "FileOutputCallbacks::link"}}),
+                         [](auto const& info) { return std::string(info.param.label); });
+
+TEST_F(FileCallbacks, ModeZeroStillReplacesAFileThatAppearedSinceTheOpen) {
+    mdr::Status st;
+    uint64_t h = openBlock(L"late.fbx", CB::OPENMODE_ALWAYS, st);
+    cb->write(h, "mine", 4);
+    { std::ofstream((root / "late.fbx").string()) << "theirs"; }
+    EXPECT_EQ(cb->close(h, nullptr, 0), mdr::STATUS_OK);
+    EXPECT_EQ(slurp(root / "late.fbx"), "mine");
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"late.fbx"}));
+}
+
+TEST_F(FileCallbacks, NamesGivenAsUTF8BytesAreKeptAsText) {
+    // "é" and an emoji, one byte per wide element.
+    std::string utf8 = "\xC3\xA9_\xF0\x9F\x8F\xA0.fbx";
+    std::wstring bytes(utf8.begin(), utf8.end());
+    for (auto& c : bytes)
+        c &= 0xFF;
+    mdr::Status st;
+    uint64_t h = cb->open(L"test.Encoder", mdr::CT_GEOMETRY, bytes.c_str(), CB::SE_UTF8, CB::OPENMODE_ALWAYS, &st);
+    ASSERT_EQ(st, mdr::STATUS_OK);
+    ASSERT_EQ(cb->close(h, nullptr, 0), mdr::STATUS_OK);
+    EXPECT_TRUE(fs::exists(root / utf8));
+    auto written = cb->getWrittenBlocks();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].name, (std::wstring{0xE9, L'_', 0xD83C, 0xDFE0, L'.', L'f', L'b', L'x'}));
 }
 
 TEST_F(FileCallbacks, BlocksNeverClosedLeaveNothingBehind) {

@@ -4,6 +4,10 @@
 #include "SceneSupport.h"
 #include "SmallStack.h"
 
+#include "frame/StringUtils.h"
+
+#include "mdrx/HostHooks.h"
+
 namespace {
 
 using namespace importtest;
@@ -102,6 +106,7 @@ TEST_F(Interpreter, ALevelOfDetailGroupStandsForItsFirstChild) {
     EXPECT_EQ(walk.count(mdr::LOG_INFO, "Found Level of Detail node."), 2u);
     EXPECT_EQ(walk.count(mdr::LOG_DEBUG, "Handling node level0."), 1u);
     EXPECT_EQ(walk.count(mdr::LOG_DEBUG, "Handling node level1."), 0u);
+    EXPECT_EQ(walk.count(mdr::LOG_INFO, "  Level of Detail node has no children"), 1u);
     // The group's material is not looked at; the level's own placement is used.
     EXPECT_TRUE(walk.interpreter.materials.empty());
     EXPECT_EQ(walk.interpreter.meshInstances[0].transformation[13], 3.0);
@@ -213,6 +218,33 @@ TEST_F(Interpreter, MaterialsAreParsedOncePerWalkAndMappedBySlot) {
                       {0, mats[0]->GetUniqueID()}, {1, mats[1]->GetUniqueID()}, {2, mats[2]->GetUniqueID()}}));
     ASSERT_EQ(walk.interpreter.materials.size(), 3u);
     EXPECT_EQ(walk.interpreter.materials.at(mats[1]->GetUniqueID())->getName(), L"m1");
+}
+
+TEST_F(Interpreter, AMaterialThatFailsIsMappedButNotMadeAndTheOthersAre) {
+    fbxsdk::FbxSurfaceMaterial* mats[] = {fbxsdk::FbxSurfaceLambert::Create(manager.m, "m0"),
+                                          fbxsdk::FbxSurfaceLambert::Create(manager.m, "m1"),
+                                          fbxsdk::FbxSurfacePhong::Create(manager.m, "m2")};
+    FbxNode* node = meshNode(scene, root, "n", quadStrip(manager.m, "m", 1));
+    for (auto* m : mats)
+        node->AddMaterial(m);
+    // The second material's diffuse colour cannot be set.
+    mdrx::hooks::failCall("MaterialBuilder::setDiffuseColor", mdr::STATUS_ILLEGAL_VALUE, 1);
+    walk.run(root);
+    mdrx::hooks::clearFailures();
+
+    ASSERT_EQ(walk.interpreter.meshInstances.size(), 1u);
+    EXPECT_EQ(walk.interpreter.meshInstances[0].materialIds,
+              (std::map<int32_t, uint64_t>{
+                  {0, mats[0]->GetUniqueID()}, {1, mats[1]->GetUniqueID()}, {2, mats[2]->GetUniqueID()}}));
+    EXPECT_EQ(walk.interpreter.materials.size(), 2u);
+    EXPECT_EQ(walk.interpreter.materials.count(mats[1]->GetUniqueID()), 0u);
+    std::string const label = "m1 (id: " + std::to_string(mats[1]->GetUniqueID()) + ")";
+    EXPECT_EQ(walk.interpreter.warnings, std::vector<std::wstring>{util::StringUtils::toUTF16FromUTF8(
+                                             "An error occurred converting effect '" + label +
+                                             "': injected failure of MaterialBuilder::setDiffuseColor")});
+    EXPECT_EQ(walk.count(mdr::LOG_WARNING, "FBX decoder: An error occurred converting '" + label +
+                                               "': 'injected failure of MaterialBuilder::setDiffuseColor'"),
+              1u);
 }
 
 TEST_F(Interpreter, AGeometricTransformMovesOnlyItsOwnNodesMesh) {

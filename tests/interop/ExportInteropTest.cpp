@@ -1,6 +1,8 @@
-// FBX files written by the encoder, read back with Assimp and compared with what went in.
+// FBX files written by the encoder, read back with Assimp and three.js and compared with what
+// went in and with each other.
 
 #include "ExportHarness.h"
+#include "Readers.h"
 
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -154,6 +156,14 @@ struct MatrixCase {
     std::wstring textureCoordinates;
 };
 
+// Test output names a case by its options.
+void PrintTo(MatrixCase const& c, std::ostream* out) {
+    *out << "fileType " << std::string(c.fileType.begin(), c.fileType.end()) << ", meshGranularity "
+         << std::string(c.meshGranularity.begin(), c.meshGranularity.end()) << ", vertexNormals "
+         << std::string(c.vertexNormals.begin(), c.vertexNormals.end()) << ", textureCoordinates "
+         << std::string(c.textureCoordinates.begin(), c.textureCoordinates.end());
+}
+
 class ExportMatrix : public Export, public ::testing::WithParamInterface<MatrixCase> {};
 
 TEST_P(ExportMatrix, EveryFileReadsBackWithItsPolygons) {
@@ -185,6 +195,10 @@ TEST_P(ExportMatrix, EveryFileReadsBackWithItsPolygons) {
         EXPECT_EQ(placedPolygons(scene), 18u);
     }
     EXPECT_EQ(names, (std::set<std::string>{"base_name_lot1.fbx", "base_name_lot2.fbx"}));
+    for (ReaderView const& three : expectReadersAgree(r.fbxFiles())) {
+        EXPECT_EQ(three.triangles, 36u);
+        EXPECT_EQ(three.logs, std::vector<std::string>{});
+    }
 }
 
 std::string caseName(::testing::TestParamInfo<MatrixCase> const& info) {
@@ -270,7 +284,9 @@ TEST_F(Export, TexturesThatAreFilesAreReferencedWhereTheyLie) {
         if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
             found = true;
     ASSERT_TRUE(found);
-    EXPECT_EQ(std::string(path.C_Str()), "/data/textures/roof.png");
+    // Stored relative to the FBX file's folder, which it resolves from.
+    EXPECT_TRUE(fs::path(path.C_Str()).is_relative()) << path.C_Str();
+    EXPECT_EQ((r.folder / path.C_Str()).lexically_normal().string(), "/data/textures/roof.png");
 }
 
 TEST_F(Export, ExistingFilesAreSkippedWhenAsked) {
@@ -390,6 +406,135 @@ TEST_F(Export, NoMemoryBudgetGivesOneFileForAll) {
     Result one = run.run({{L"memoryBudget", 0}});
     ASSERT_EQ(one.fbxFiles().size(), 1u);
     EXPECT_EQ(fs::path(one.fbxFiles()[0]).filename().string(), "base_name.fbx");
+}
+
+TEST_F(Export, LongArraysReadTheSameInEveryReader) {
+    // A grid of 60 x 60 quads: its arrays wrap over many lines in text files.
+    for (std::wstring const fileType : {L"TEXT", L"BINARY"}) {
+        SCOPED_TRACE(std::string(fileType.begin(), fileType.end()));
+        ExportRun run;
+        auto geometry = std::make_shared<mdrx::Geometry>(mdrx::URI::create(L"memory:/gen/ground"),
+                                                         std::vector<std::shared_ptr<mdrx::Mesh>>{grid(L"ground", 60)});
+        run.addStartShape(L"lot", {std::make_shared<mdrx::Shape>(
+                                      L"lot", 1, 0, geometry,
+                                      std::vector<std::shared_ptr<mdrx::Material>>{material(L"grass", {0.2, 0.6, 0.2})},
+                                      translation(5, 0, -5))});
+        Result r = run.run({{L"fileType", fileType}, {L"vertexNormals", std::wstring(L"SET_ALL")}});
+        ASSERT_EQ(r.fbxFiles().size(), 1u);
+        if (fileType == L"TEXT") {
+            std::string const text = readFile(r.fbxFiles()[0]);
+            EXPECT_NE(text.find(",\n-"), std::string::npos); // a wrapped line going on at column 0
+        }
+        std::vector<ReaderView> const three = expectReadersAgree(r.fbxFiles());
+        EXPECT_EQ(three[0].triangles, 2u * 60 * 60);
+        EXPECT_EQ(three[0].box, (std::array<double, 6>{5, 0, -5, 65, 0, 55}));
+    }
+}
+
+TEST_F(Export, WithoutMaterialsNoMaterialLayerIsLeftBehind) {
+    for (std::wstring const fileType : {L"TEXT", L"BINARY"}) {
+        SCOPED_TRACE(std::string(fileType.begin(), fileType.end()));
+        ExportRun run;
+        addLot(run, L"lot1", 0);
+        Result r = run.run({{L"fileType", fileType}, {L"includeMaterials", false}});
+        ASSERT_EQ(r.fbxFiles().size(), 1u);
+        std::string const file = r.fbxFiles()[0];
+        if (fileType == L"TEXT") {
+            std::string const text = readFile(file);
+            EXPECT_EQ(text.find("LayerElementMaterial"), std::string::npos);
+            EXPECT_EQ(text.find("\tMaterial: "), std::string::npos);
+        }
+        // Assimp gives its default material, saying only that the meshes have none (as for any
+        // file with meshes without materials), not that an index points at nothing.
+        ReaderView const assimp = readWithAssimp(file);
+        for (std::string const& line : assimp.logs)
+            EXPECT_NE(line.find("FBX: no material assigned to mesh, setting default material"), std::string::npos)
+                << line;
+        Assimp::Importer importer;
+        aiScene const* scene = read(importer, file);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->mNumMaterials, 1u);
+        EXPECT_STREQ(scene->mMaterials[0]->GetName().C_Str(), AI_DEFAULT_MATERIAL_NAME);
+        std::vector<ReaderView> const three = expectReadersAgree({file});
+        EXPECT_EQ(three[0].logs, std::vector<std::string>{});
+        EXPECT_EQ(three[0].textures, std::vector<std::string>{});
+    }
+}
+
+TEST_F(Export, TexturePathsResolveFromTheFbxFilesFolder) {
+    // A texture file in a folder beside the output folder, and one held in memory.
+    fs::path const textures = fs::temp_directory_path() / fs::unique_path("fbx-textures-%%%%-%%%%-%%%%");
+    fs::path const temp = fs::temp_directory_path() / fs::unique_path("fbx-temp-%%%%-%%%%-%%%%");
+    fs::create_directories(textures);
+    fs::create_directories(temp);
+    fs::path const roofFile = textures / "roof.png";
+    { std::ofstream(roofFile.string(), std::ios::binary) << "roof texture bytes"; }
+    struct Case {
+        std::wstring fileType;
+        Options options;
+        bool embedded;
+        bool brickInTemp; // else beside the FBX file
+    };
+    Case const cases[] = {
+        {L"BINARY", {{L"collectTextures", false}}, false, false},
+        {L"TEXT", {{L"collectTextures", false}}, false, false},
+        {L"TEXT", {{L"embedTextures", true}}, false, false}, // text files refer to their textures
+        {L"BINARY", {{L"embedTextures", true}, {L"tempPath", temp.wstring()}}, true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.fileType.begin(), c.fileType.end()) + (c.embedded ? " embedded" : ""));
+        ExportRun run;
+        auto roof = std::make_shared<mdrx::Texture>(mdrx::URI::create(L"file:" + roofFile.wstring()), 2, 2,
+                                                    mdrx::Texture::PF_RGB8, std::vector<uint8_t>(12, 90));
+        auto geometry = std::make_shared<mdrx::Geometry>(
+            mdrx::URI::create(L"memory:/house"),
+            std::vector<std::shared_ptr<mdrx::Mesh>>{box(L"roof", 4, 1, 4), box(L"walls", 4, 3, 4)});
+        run.addStartShape(L"house", {std::make_shared<mdrx::Shape>(
+                                        L"house", 1, 0, geometry,
+                                        std::vector<std::shared_ptr<mdrx::Material>>{
+                                            material(L"tiles", {1, 0, 0}, {roof}),
+                                            material(L"brick", {1, 1, 1}, {memoryTexture(L"brick.png", 200)})})});
+        Options options = c.options;
+        options[L"fileType"] = c.fileType;
+        Result r = run.run(options);
+        ASSERT_EQ(r.fbxFiles().size(), 1u);
+        std::string const file = r.fbxFiles()[0];
+
+        ReaderView const assimp = readWithAssimp(file);
+        EXPECT_EQ(assimp.error, "");
+        EXPECT_EQ(assimp.logs, std::vector<std::string>{});
+        std::vector<ReaderView> const three = expectReadersAgree({file});
+        EXPECT_EQ(three[0].logs, std::vector<std::string>{});
+        // The files are named relative to the FBX file's folder and found from there: the roof
+        // where it lies, the brick where the encoder wrote it.
+        std::set<std::string> const expected = {
+            roofFile.lexically_normal().string(),
+            ((c.brickInTemp ? temp : r.folder) / "base_name_brick.png").lexically_normal().string()};
+        for (std::string const& t : expected)
+            EXPECT_TRUE(fs::exists(t)) << t;
+        std::set<std::string> fromAssimp;
+        for (std::string const& t : assimp.textures) {
+            EXPECT_TRUE(fs::path(t).is_relative()) << t;
+            fromAssimp.insert((r.folder / t).lexically_normal().string());
+        }
+        EXPECT_EQ(fromAssimp, expected);
+        std::set<std::string> const fromThree(three[0].textures.begin(), three[0].textures.end());
+        if (!c.embedded) {
+            EXPECT_EQ(fromThree, expected);
+            continue;
+        }
+        // Embedded: both take the bytes stored in the file.
+        ASSERT_EQ(fromThree.size(), 2u);
+        for (std::string const& t : fromThree)
+            EXPECT_EQ(t.rfind("blob:", 0), 0u) << t;
+        Assimp::Importer importer;
+        aiScene const* scene = read(importer, file);
+        ASSERT_NE(scene, nullptr);
+        for (std::string const& t : assimp.textures)
+            EXPECT_NE(scene->GetEmbeddedTexture(t.c_str()), nullptr) << t;
+    }
+    fs::remove_all(textures);
+    fs::remove_all(temp);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ void Check(int rc, const char* what) {
 } // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                         bool keep_input_open, int timeout_ms) {
+                         bool keep_input_open, int timeout_ms, StdoutTo stdout_to) {
     TempDir dir;
     const std::string out_path = (dir.path() / "out").string();
     const std::string err_path = (dir.path() / "err").string();
@@ -98,10 +98,30 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     Fd read_end(pipe_fds[0]);
     Fd write_end(pipe_fds[1]);
 
+    int out_fds[2] = {-1, -1};
+    if (stdout_to == StdoutTo::kGoneReader && ::pipe2(out_fds, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    Fd out_read_end(out_fds[0]);
+    Fd out_write_end(out_fds[1]);
+
     SpawnActions actions;
     Check(::posix_spawn_file_actions_adddup2(actions.get(), read_end.get(), 0), "adddup2");
-    Check(::posix_spawn_file_actions_addopen(actions.get(), 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-          "addopen");
+    switch (stdout_to) {
+    case StdoutTo::kCaptured:
+        Check(
+            ::posix_spawn_file_actions_addopen(actions.get(), 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+            "addopen");
+        break;
+    case StdoutTo::kFullDevice:
+        Check(::posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/full", O_WRONLY, 0), "addopen");
+        break;
+    case StdoutTo::kGoneReader:
+        Check(::posix_spawn_file_actions_adddup2(actions.get(), out_write_end.get(), 1), "adddup2");
+        break;
+    case StdoutTo::kClosed:
+        Check(::posix_spawn_file_actions_addclose(actions.get(), 1), "addclose");
+        break;
+    }
     Check(::posix_spawn_file_actions_addopen(actions.get(), 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
           "addopen");
 
@@ -112,9 +132,22 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // The child starts with SIGPIPE at its default, as from a shell, whatever this process does with it.
+    posix_spawnattr_t attributes;
+    Check(::posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    Check(::posix_spawnattr_setsigdefault(&attributes, &defaults), "posix_spawnattr_setsigdefault");
+    Check(::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
     pid_t pid = 0;
-    Check(::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ), "posix_spawn");
+    const int spawned = ::posix_spawn(&pid, program.c_str(), actions.get(), &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    Check(spawned, "posix_spawn");
     read_end.reset();
+    // Both ends go before any input is sent, so the child's first reply finds no reader.
+    out_read_end.reset();
+    out_write_end.reset();
 
     // Inputs are small enough for the pipe's buffer; a child that stops reading early must not stop the test.
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,5 +1,7 @@
 #include "RenderProcess.h"
 
+#include <csignal>
+#include <cstring>
 #include <string>
 
 #include "Browser.h"
@@ -9,10 +11,12 @@
 
 namespace cef_impl {
 
-int RenderProcess::Run(CefApp* application, std::istream& in, std::ostream& out, std::ostream& err) {
-    const scoped_refptr<CefBrowser> browser(new Browser(new Frame(new V8Context(), out)));
-    const scoped_refptr<CefRenderProcessHandler> handler =
-        application ? application->GetRenderProcessHandler() : nullptr;
+int RenderProcess::Run(const scoped_refptr<CefRenderProcessHandler>& handler, std::istream& in, std::ostream& out,
+                       std::ostream& err) {
+    // As in every Chromium process: a reader that went away is a failed write, not a killed process.
+    std::signal(SIGPIPE, SIG_IGN);
+    const scoped_refptr<Frame> frame(new Frame(new V8Context(), out));
+    const scoped_refptr<CefBrowser> browser(new Browser(frame));
 
     std::string line;
     for (unsigned long number = 1; std::getline(in, line); ++number) {
@@ -29,6 +33,11 @@ int RenderProcess::Run(CefApp* application, std::istream& in, std::ostream& out,
         }
         if (handler)
             handler->OnProcessMessageReceived(browser, browser->GetMainFrame(), PID_BROWSER, message);
+        // Replies that cannot reach the browser process end the renderer.
+        if (frame->WriteError() != 0) {
+            err << "cef: fatal - cannot write to standard output: " << std::strerror(frame->WriteError()) << std::endl;
+            return kOutputFailed;
+        }
     }
     return 0;
 }

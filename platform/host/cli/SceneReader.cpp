@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -85,13 +86,26 @@ private:
         }
         return out;
     }
+    // A JSON integer that T holds; any other value, a fraction or a number out of T's range, is an error.
+    template <typename T> T whole(json const& v, std::string const& what) const {
+        using limits = std::numeric_limits<T>;
+        if (v.is_number_unsigned() || (v.is_number_integer() && v.get<int64_t>() >= 0)) {
+            if (v.get<uint64_t>() <= static_cast<uint64_t>(limits::max()))
+                return static_cast<T>(v.get<uint64_t>());
+        } else if (v.is_number_integer() && v.get<int64_t>() >= static_cast<int64_t>(limits::min())) {
+            return static_cast<T>(v.get<int64_t>());
+        }
+        fail(what + " must be a whole number from " + std::to_string(limits::min()) + " to " +
+             std::to_string(limits::max()) + ", not " + v.dump());
+    }
+    // The member `key`, or `fallback` when it is absent.
+    template <typename T> T whole(json const& j, char const* key, T fallback) const {
+        return j.contains(key) ? whole<T>(j[key], key) : fallback;
+    }
     std::vector<uint32_t> indices(json const& j, char const* what) const {
         std::vector<uint32_t> out;
-        for (auto const& v : array(j, what)) {
-            if (!v.is_number_unsigned())
-                fail(std::string(what) + " must hold indices (whole numbers from 0)");
-            out.push_back(v.get<uint32_t>());
-        }
+        for (auto const& v : array(j, what))
+            out.push_back(whole<uint32_t>(v, std::string("an entry of ") + what));
         return out;
     }
     std::string text(json const& j, char const* key, std::string const& fallback) const {
@@ -125,11 +139,10 @@ private:
         auto f = formats.find(text(j, "format", "RGB8"));
         if (f == formats.end())
             fail("format must be RGB8, RGBA8, GREY8 or GREYA8");
-        if (!j.contains("width") || !j["width"].is_number_unsigned() || !j.contains("height") ||
-            !j["height"].is_number_unsigned())
+        if (!j.contains("width") || !j.contains("height"))
             fail("a texture needs \"file\", or \"width\", \"height\" and \"pixels\"");
-        auto w = j["width"].get<uint32_t>();
-        auto h = j["height"].get<uint32_t>();
+        auto w = whole<uint32_t>(j["width"], "width");
+        auto h = whole<uint32_t>(j["height"], "height");
         std::vector<uint32_t> values = indices(j.value("pixels", json::array()), "pixels");
         uint32_t bpp = mdrx::Texture::getBytesPerPixel(f->second);
         if (values.size() != static_cast<size_t>(w) * h * bpp)
@@ -356,42 +369,54 @@ private:
         return {c * s[0], 0, -sn * s[0], 0, 0, s[1], 0, 0, sn * s[2], 0, c * s[2], 0, t[0], t[1], t[2], 1};
     }
 
+    // Each value is typed by itself, an array by its first element; every element must have that type, and an
+    // integer is a 32-bit one (a larger number is an error, not silently cut).
     mdr::AttributeMap const* attributes(json const& j) {
         mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> b(mdr::AttributeMapBuilder::create());
         for (auto const& a : object(j, "attributes").items()) {
+            std::string const name = "attribute '" + a.key() + "'";
             std::wstring k = wide(a.key());
             json const& v = a.value();
+            // The elements of an array, each checked to be of the first one's kind.
+            auto elements = [&](bool (json::*is)() const noexcept, char const* kind) -> json const& {
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (!(v[i].*is)())
+                        fail(name + ": element " + std::to_string(i) + " must be " + kind +
+                             " as the first one is, not " + v[i].dump());
+                return v;
+            };
             if (v.is_boolean()) {
                 b->setBool(k.c_str(), v.get<bool>());
             } else if (v.is_number_integer()) {
-                b->setInt(k.c_str(), v.get<int32_t>());
+                b->setInt(k.c_str(), whole<int32_t>(v, name));
             } else if (v.is_number()) {
                 b->setFloat(k.c_str(), v.get<double>());
             } else if (v.is_string()) {
                 b->setString(k.c_str(), wide(v.get<std::string>()).c_str());
             } else if (v.is_array() && !v.empty() && v[0].is_boolean()) {
                 std::unique_ptr<bool[]> values(new bool[v.size()]);
+                elements(&json::is_boolean, "true or false");
                 for (size_t i = 0; i < v.size(); ++i)
-                    values[i] = v[i].is_boolean() && v[i].get<bool>();
+                    values[i] = v[i].get<bool>();
                 b->setBoolArray(k.c_str(), values.get(), v.size());
             } else if (v.is_array() && !v.empty() && v[0].is_string()) {
                 std::vector<std::wstring> s;
-                for (auto const& x : v)
-                    s.push_back(x.is_string() ? wide(x.get<std::string>()) : std::wstring());
+                for (auto const& x : elements(&json::is_string, "a string"))
+                    s.push_back(wide(x.get<std::string>()));
                 std::vector<wchar_t const*> p;
                 for (auto const& x : s)
                     p.push_back(x.c_str());
                 b->setStringArray(k.c_str(), p.data(), p.size());
             } else if (v.is_array() && !v.empty() && v[0].is_number_integer()) {
                 std::vector<int32_t> n;
-                for (auto const& x : v)
-                    n.push_back(x.is_number() ? x.get<int32_t>() : 0);
+                for (size_t i = 0; i < v.size(); ++i)
+                    n.push_back(whole<int32_t>(v[i], name + ": element " + std::to_string(i)));
                 b->setIntArray(k.c_str(), n.data(), n.size());
             } else if (v.is_array()) {
-                std::vector<double> n = numbers(v, "a number array");
+                std::vector<double> n = numbers(v, name.c_str());
                 b->setFloatArray(k.c_str(), n.data(), n.size());
             } else {
-                fail("attribute '" + a.key() + "' has a value of no attribute type");
+                fail(name + " has a value of no attribute type");
             }
         }
         return b->createAttributeMap();
@@ -422,7 +447,7 @@ private:
                 materials[i] = materialRef(list[i]);
             }
         }
-        auto id = static_cast<uint32_t>(j.value("id", static_cast<uint32_t>(leafIndex + 1)));
+        auto id = whole<uint32_t>(j, "id", static_cast<uint32_t>(leafIndex + 1));
         std::string name = text(j, "name", j.contains("asset") ? text(j, "asset", "") : "");
         return std::make_shared<mdrx::Shape>(wide(name), id, shapeIndex, geometry, materials, transformation(j));
     }
@@ -445,8 +470,8 @@ private:
             within("leaves[" + std::to_string(i) + "]", [&] { g.leaves.push_back(leaf(leaves[i], index, i)); });
         if (j.contains("error")) {
             g.failureMessage = text(j, "error", "");
-            g.failAfter = j.value("errorAfter", g.leaves.size());
-            g.failureStatus = static_cast<mdr::Status>(j.value("errorStatus", 1));
+            g.failAfter = whole<size_t>(j, "errorAfter", g.leaves.size());
+            g.failureStatus = static_cast<mdr::Status>(whole<int32_t>(j, "errorStatus", 1));
         }
         mCtx.addInitialShape(shape, [g] { return g; });
     }

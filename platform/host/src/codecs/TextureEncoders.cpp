@@ -125,14 +125,16 @@ public:
             getEncoderID().c_str(), mdr::CT_TEXTURE, name.c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE,
             skip ? mdr::SimpleOutputCallbacks::OPENMODE_NEVER_OVERWRITE : mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS,
             &st);
-        if (st == mdr::STATUS_FILE_ALREADY_EXISTS) {
-            LogFormatter(mdr::LOG_INFO, "texture '%s' exists already, left as it is") % name;
-            return;
-        }
+        auto leftAlone = [&name] { LogFormatter(mdr::LOG_INFO, "texture '%s' exists already, left as it is") % name; };
+        if (st == mdr::STATUS_FILE_ALREADY_EXISTS)
+            return leftAlone();
         if (st != mdr::STATUS_OK)
             throw StatusException(st, "cannot open texture block " + toUTF8(name));
         mdr::Status written = out->write(handle, reinterpret_cast<char const*>(bytes.data()), bytes.size());
         mdr::Status closed = out->close(handle, nullptr, 0);
+        // Another writer may have put the file in place since the open.
+        if (written == mdr::STATUS_OK && closed == mdr::STATUS_FILE_ALREADY_EXISTS && skip)
+            return leftAlone();
         if (written != mdr::STATUS_OK || closed != mdr::STATUS_OK)
             throw StatusException(written != mdr::STATUS_OK ? written : closed,
                                   "cannot write texture block " + toUTF8(name));

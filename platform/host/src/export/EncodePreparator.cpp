@@ -153,7 +153,7 @@ public:
                 lastLeaf[pending[i].initialShapeIndex] = i;
         size_t before = instances.size();
         size_t finished = 0;
-        prep::Triangulator triangulator;
+        prep::FaceCutter triangulator;
         auto finishReady = [&](size_t read) {
             for (; finished < outs.size(); ++finished) {
                 Out& o = outs[finished];
@@ -246,7 +246,7 @@ public:
     }
 
 private:
-    void emit(Out& o, PreparationFlags const& flags, prep::Triangulator& triangulator,
+    void emit(Out& o, PreparationFlags const& flags, prep::FaceCutter& triangulator,
               std::vector<FinalizedInstance>& instances) {
         std::wstring shapeName = o.leaf->shapeName;
         if (mPrepareNames)
@@ -298,7 +298,7 @@ private:
             mNames.uniquify(name, entity, ns);
     }
 
-    std::shared_ptr<Mesh> finish(WorkMesh& w, PreparationFlags const& flags, prep::Triangulator& triangulator) {
+    std::shared_ptr<Mesh> finish(WorkMesh& w, PreparationFlags const& flags, prep::FaceCutter& triangulator) {
         if (flags.triangulate())
             prep::triangulateAll(w, triangulator);
         else
@@ -324,7 +324,7 @@ private:
         auto it = mPrepared.find(key);
         if (it != mPrepared.end() && it->second.key == pk)
             return it->second.geometry;
-        prep::Triangulator triangulator;
+        prep::FaceCutter triangulator;
         std::vector<std::shared_ptr<Mesh>> meshes;
         for (auto const& m : asset->getMeshes()) {
             WorkMesh w = WorkMesh::fromMesh(*m);

@@ -8,152 +8,144 @@
 namespace mdrx {
 namespace prep {
 
-void Loop::reverse() {
-    std::reverse(v.begin(), v.end());
-    std::reverse(n.begin(), n.end());
-    for (auto& u : uv)
-        std::reverse(u.begin(), u.end());
-}
-
-void Loop::erase(size_t i) {
-    v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-    if (!n.empty())
-        n.erase(n.begin() + static_cast<std::ptrdiff_t>(i));
-    for (auto& u : uv)
-        if (!u.empty())
-            u.erase(u.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
-namespace {
-
-Loop loopOf(Mesh const& mesh, uint32_t f) {
-    Loop l;
-    uint32_t c = mesh.getFaceVertexCount(f);
-    uint32_t const* v = mesh.getFaceVertexIndices(f);
-    l.v.assign(v, v + c);
-    if (mesh.getFaceVertexNormalCount(f) == c && c > 0) {
-        uint32_t const* n = mesh.getFaceVertexNormalIndices(f);
-        l.n.assign(n, n + c);
-    }
-    for (uint32_t s = 0; s < mesh.getUVSetsCount() && s < Mesh::MAX_UV_SETS; ++s) {
-        if (mesh.getFaceUVCount(f, s) == c && c > 0) {
-            uint32_t const* u = mesh.getFaceUVIndices(f, s);
-            l.uv[s].assign(u, u + c);
-        }
-    }
-    return l;
-}
-
-void appendLoop(Mesh::Data& d, Loop const& l, int32_t encircling, std::vector<uint32_t> const& holes) {
-    d.vertexIndices.insert(d.vertexIndices.end(), l.v.begin(), l.v.end());
-    d.vertexOffsets.push_back(static_cast<uint32_t>(d.vertexIndices.size()));
-    d.normalIndices.insert(d.normalIndices.end(), l.n.begin(), l.n.end());
-    d.normalOffsets.push_back(static_cast<uint32_t>(d.normalIndices.size()));
-    for (size_t s = 0; s < d.uvIndices.size(); ++s) {
-        d.uvIndices[s].insert(d.uvIndices[s].end(), l.uv[s].begin(), l.uv[s].end());
-        d.uvOffsets[s].push_back(static_cast<uint32_t>(d.uvIndices[s].size()));
-    }
-    d.holeIndices.insert(d.holeIndices.end(), holes.begin(), holes.end());
-    d.holeOffsets.push_back(static_cast<uint32_t>(d.holeIndices.size()));
-    d.encircling.push_back(encircling);
-    if (encircling >= 0)
-        ++d.holesCount;
-}
-
-} // namespace
-
 WorkMesh WorkMesh::fromMesh(Mesh const& mesh) {
     WorkMesh w;
     w.name = mesh.getName();
     w.vtx = mesh.getVertexCoords();
     w.nrm = mesh.getVertexNormalsCoords();
-    for (uint32_t s = 0; s < mesh.getUVSetsCount() && s < Mesh::MAX_UV_SETS; ++s)
+    uint32_t const sets = std::min(mesh.getUVSetsCount(), Mesh::MAX_UV_SETS);
+    for (uint32_t s = 0; s < sets; ++s)
         w.uv.push_back(mesh.getUVCoords(s));
-    uint32_t count = mesh.getFaceCount();
-    w.faces.reserve(count - mesh.getHolesCount());
+    w.cuv.resize(sets);
+
+    uint32_t const count = mesh.getFaceCount();
+    size_t corners = 0;
+    for (uint32_t f = 0; f < count; ++f)
+        corners += mesh.getFaceVertexCount(f);
+    w.cv.reserve(corners);
+    w.cn.reserve(corners);
+    for (auto& c : w.cuv)
+        c.reserve(corners);
+    w.loopStart.reserve(count + 1);
+    w.faceStart.reserve(count - mesh.getHolesCount() + 1);
+
+    auto loop = [&](uint32_t f) {
+        uint32_t const c = mesh.getFaceVertexCount(f);
+        uint32_t const* v = mesh.getFaceVertexIndices(f);
+        w.cv.insert(w.cv.end(), v, v + c);
+        if (c > 0 && mesh.getFaceVertexNormalCount(f) == c) {
+            uint32_t const* n = mesh.getFaceVertexNormalIndices(f);
+            w.cn.insert(w.cn.end(), n, n + c);
+        } else {
+            w.cn.insert(w.cn.end(), c, NONE);
+        }
+        for (uint32_t s = 0; s < sets; ++s) {
+            if (c > 0 && mesh.getFaceUVCount(f, s) == c) {
+                uint32_t const* u = mesh.getFaceUVIndices(f, s);
+                w.cuv[s].insert(w.cuv[s].end(), u, u + c);
+            } else {
+                w.cuv[s].insert(w.cuv[s].end(), c, NONE);
+            }
+        }
+        w.endLoop();
+    };
     for (uint32_t f = 0; f < count; ++f) {
         if (mesh.getFaceEncirclingFace(f) >= 0)
             continue;
-        Face face;
-        face.outer = loopOf(mesh, f);
-        uint32_t holes = mesh.getFaceHolesCount(f);
+        loop(f);
+        uint32_t const holes = mesh.getFaceHolesCount(f);
         uint32_t const* h = mesh.getFaceHolesIndices(f);
         for (uint32_t i = 0; i < holes; ++i)
-            face.holes.push_back(loopOf(mesh, h[i]));
-        w.faces.push_back(std::move(face));
+            loop(h[i]);
+        w.endFace();
     }
     return w;
 }
+
+namespace {
+
+// The indices of the loops that have them, with offsets per loop; the full arrays move when
+// every loop has them.
+void indexList(std::vector<uint32_t>&& corners, std::vector<uint32_t> const& loopStart, std::vector<uint32_t>& offsets,
+               std::vector<uint32_t>& indices) {
+    bool const all = std::find(corners.begin(), corners.end(), NONE) == corners.end();
+    if (all) {
+        offsets = loopStart;
+        indices = std::move(corners);
+        indices.shrink_to_fit();
+        return;
+    }
+    size_t loops = loopStart.size() - 1, kept = 0;
+    for (size_t l = 0; l < loops; ++l)
+        if (loopStart[l + 1] > loopStart[l] && corners[loopStart[l]] != NONE)
+            kept += loopStart[l + 1] - loopStart[l];
+    offsets.clear();
+    offsets.reserve(loops + 1);
+    offsets.push_back(0);
+    indices.clear();
+    indices.reserve(kept);
+    for (size_t l = 0; l < loops; ++l) {
+        uint32_t s = loopStart[l], e = loopStart[l + 1];
+        if (e > s && corners[s] != NONE)
+            indices.insert(indices.end(), corners.begin() + s, corners.begin() + e);
+        offsets.push_back(static_cast<uint32_t>(indices.size()));
+    }
+    corners.clear();
+    corners.shrink_to_fit();
+}
+
+} // namespace
 
 std::shared_ptr<Mesh::Data const> WorkMesh::toData() && {
     auto d = std::make_shared<Mesh::Data>();
     // Trailing UV sets that nothing uses are not kept.
     size_t sets = uv.size();
     auto used = [this](size_t s) {
-        if (!uv[s].empty())
-            return true;
-        for (auto const& f : faces) {
-            if (!f.outer.uv[s].empty())
-                return true;
-            for (auto const& h : f.holes)
-                if (!h.uv[s].empty())
-                    return true;
-        }
-        return false;
+        return !uv[s].empty() || std::any_of(cuv[s].begin(), cuv[s].end(), [](uint32_t i) { return i != NONE; });
     };
     while (sets > 0 && !used(sets - 1))
         --sets;
-    d->vertexCoords = std::move(vtx);
-    d->normalCoords = std::move(nrm);
     uv.resize(sets);
-    d->uvCoords = std::move(uv);
+    cuv.resize(sets);
+
+    uint32_t const loops = loopCount();
+    uint32_t const faces = faceCount();
+    d->encircling.resize(loops);
+    d->holeOffsets.reserve(loops + 1);
+    d->holeIndices.reserve(loops - faces);
+    d->holeOffsets.clear();
+    d->holeOffsets.push_back(0);
+    for (uint32_t f = 0; f < faces; ++f) {
+        uint32_t const first = faceStart[f], end = faceStart[f + 1];
+        d->encircling[first] = -1;
+        for (uint32_t l = first + 1; l < end; ++l) {
+            d->encircling[l] = static_cast<int32_t>(first);
+            d->holeIndices.push_back(l);
+        }
+        d->holeOffsets.push_back(static_cast<uint32_t>(d->holeIndices.size()));
+        for (uint32_t l = first + 1; l < end; ++l)
+            d->holeOffsets.push_back(static_cast<uint32_t>(d->holeIndices.size()));
+    }
+    d->holesCount = loops - faces;
+
+    indexList(std::move(cn), loopStart, d->normalOffsets, d->normalIndices);
+    d->uvOffsets.resize(sets);
+    d->uvIndices.resize(sets);
+    for (size_t s = 0; s < sets; ++s)
+        indexList(std::move(cuv[s]), loopStart, d->uvOffsets[s], d->uvIndices[s]);
+    d->vertexIndices = std::move(cv);
+    d->vertexIndices.shrink_to_fit();
+    d->vertexOffsets = std::move(loopStart);
+    d->vertexOffsets.shrink_to_fit();
+    d->vertexCoords = std::move(vtx);
     d->vertexCoords.shrink_to_fit();
+    d->normalCoords = std::move(nrm);
     d->normalCoords.shrink_to_fit();
+    d->uvCoords = std::move(uv);
     for (auto& c : d->uvCoords)
         c.shrink_to_fit();
-
-    // Every array is sized once, so the prepared mesh holds no spare capacity.
-    size_t loops = 0, holes = 0, corners = 0, normals = 0;
-    std::vector<size_t> uvCorners(sets, 0);
-    auto count = [&](Loop const& l) {
-        ++loops;
-        corners += l.v.size();
-        normals += l.n.size();
-        for (size_t s = 0; s < sets; ++s)
-            uvCorners[s] += l.uv[s].size();
-    };
-    for (auto const& f : faces) {
-        count(f.outer);
-        holes += f.holes.size();
-        for (auto const& h : f.holes)
-            count(h);
-    }
-    d->vertexOffsets.reserve(loops + 1);
-    d->vertexIndices.reserve(corners);
-    d->normalOffsets.reserve(loops + 1);
-    d->normalIndices.reserve(normals);
-    d->uvOffsets.assign(sets, std::vector<uint32_t>{0});
-    d->uvIndices.resize(sets);
-    for (size_t s = 0; s < sets; ++s) {
-        d->uvOffsets[s].reserve(loops + 1);
-        d->uvIndices[s].reserve(uvCorners[s]);
-    }
-    d->holeOffsets.reserve(loops + 1);
-    d->holeIndices.reserve(holes);
-    d->encircling.reserve(loops);
-
-    std::vector<uint32_t> holeList;
-    for (auto const& f : faces) {
-        auto self = static_cast<uint32_t>(d->encircling.size());
-        holeList.clear();
-        for (size_t i = 0; i < f.holes.size(); ++i)
-            holeList.push_back(self + 1 + static_cast<uint32_t>(i));
-        appendLoop(*d, f.outer, -1, holeList);
-        for (auto const& h : f.holes)
-            appendLoop(*d, h, static_cast<int32_t>(self), {});
-    }
-    faces.clear();
-    faces.shrink_to_fit();
+    faceStart.clear();
+    faceStart.shrink_to_fit();
     return d;
 }
 
@@ -167,12 +159,16 @@ uint32_t WorkMesh::addNormal(Vec3 const& n) {
     return static_cast<uint32_t>(nrm.size() / 3 - 1);
 }
 
-Vec3 WorkMesh::newell(Loop const& loop) const {
+Vec3 WorkMesh::newell(uint32_t loop) const {
+    return prep::newell(*this, *this, loop);
+}
+
+Vec3 newell(WorkMesh const& coords, WorkMesh const& faces, uint32_t loop) {
     Vec3 n{0.0, 0.0, 0.0};
-    size_t c = loop.v.size();
-    for (size_t i = 0; i < c; ++i) {
-        Vec3 a = vertex(loop.v[i]);
-        Vec3 b = vertex(loop.v[(i + 1) % c]);
+    uint32_t const s = faces.loopStart[loop], e = faces.loopStart[loop + 1];
+    for (uint32_t i = s; i < e; ++i) {
+        Vec3 a = coords.vertex(faces.cv[i]);
+        Vec3 b = coords.vertex(faces.cv[i + 1 < e ? i + 1 : s]);
         n[0] += (a[1] - b[1]) * (a[2] + b[2]);
         n[1] += (a[2] - b[2]) * (a[0] + b[0]);
         n[2] += (a[0] - b[0]) * (a[1] + b[1]);
@@ -180,38 +176,67 @@ Vec3 WorkMesh::newell(Loop const& loop) const {
     return n;
 }
 
+void WorkMesh::reverseLoop(uint32_t loop) {
+    uint32_t const s = loopStart[loop], e = loopStart[loop + 1];
+    std::reverse(cv.begin() + s, cv.begin() + e);
+    std::reverse(cn.begin() + s, cn.begin() + e);
+    for (auto& u : cuv)
+        std::reverse(u.begin() + s, u.begin() + e);
+}
+
+void WorkMesh::copyCorner(WorkMesh const& from, uint32_t c) {
+    cv.push_back(from.cv[c]);
+    cn.push_back(from.cn[c]);
+    for (size_t s = 0; s < cuv.size(); ++s)
+        cuv[s].push_back(s < from.cuv.size() ? from.cuv[s][c] : NONE);
+}
+
+void WorkMesh::clearFaces() {
+    loopStart.assign(1, 0);
+    faceStart.assign(1, 0);
+    cv.clear();
+    cn.clear();
+    for (auto& u : cuv)
+        u.clear();
+}
+
 namespace {
 
-void shift(Loop& l, uint32_t dv, uint32_t dn, std::vector<uint32_t> const& du) {
-    for (auto& i : l.v)
-        i += dv;
-    for (auto& i : l.n)
-        i += dn;
-    for (size_t s = 0; s < du.size(); ++s)
-        for (auto& i : l.uv[s])
-            i += du[s];
+void appendShifted(std::vector<uint32_t>& to, std::vector<uint32_t> const& from, uint32_t shift) {
+    size_t const at = to.size();
+    to.resize(at + from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        to[at + i] = from[i] == NONE ? NONE : from[i] + shift;
 }
 
 } // namespace
 
 void WorkMesh::append(WorkMesh const& other) {
-    auto dv = static_cast<uint32_t>(vtx.size() / 3);
-    auto dn = static_cast<uint32_t>(nrm.size() / 3);
-    if (uv.size() < other.uv.size())
+    auto const dv = static_cast<uint32_t>(vtx.size() / 3);
+    auto const dn = static_cast<uint32_t>(nrm.size() / 3);
+    auto const corners = static_cast<uint32_t>(cv.size());
+    auto const loops = loopCount();
+    if (uv.size() < other.uv.size()) {
         uv.resize(other.uv.size());
-    std::vector<uint32_t> du;
-    for (size_t s = 0; s < other.uv.size(); ++s)
-        du.push_back(static_cast<uint32_t>(uv[s].size() / 2));
+        cuv.resize(other.uv.size(), std::vector<uint32_t>(corners, NONE));
+    }
     vtx.insert(vtx.end(), other.vtx.begin(), other.vtx.end());
     nrm.insert(nrm.end(), other.nrm.begin(), other.nrm.end());
-    for (size_t s = 0; s < other.uv.size(); ++s)
-        uv[s].insert(uv[s].end(), other.uv[s].begin(), other.uv[s].end());
-    for (Face f : other.faces) {
-        shift(f.outer, dv, dn, du);
-        for (auto& h : f.holes)
-            shift(h, dv, dn, du);
-        faces.push_back(std::move(f));
+    for (size_t s = 0; s < uv.size(); ++s) {
+        if (s < other.uv.size()) {
+            auto const du = static_cast<uint32_t>(uv[s].size() / 2);
+            uv[s].insert(uv[s].end(), other.uv[s].begin(), other.uv[s].end());
+            appendShifted(cuv[s], other.cuv[s], du);
+        } else {
+            cuv[s].resize(cuv[s].size() + other.cv.size(), NONE);
+        }
     }
+    appendShifted(cv, other.cv, dv);
+    appendShifted(cn, other.cn, dn);
+    for (size_t l = 1; l < other.loopStart.size(); ++l)
+        loopStart.push_back(other.loopStart[l] + corners);
+    for (size_t f = 1; f < other.faceStart.size(); ++f)
+        faceStart.push_back(other.faceStart[f] + loops);
 }
 
 Vec3 normalized(Vec3 const& v) {
@@ -248,13 +273,9 @@ void WorkMesh::transform(std::vector<double> const& m, Vec3 const& offset) {
         nrm[i + 1] = n[1];
         nrm[i + 2] = n[2];
     }
-    if (det < 0.0) {
-        for (auto& face : faces) {
-            face.outer.reverse();
-            for (auto& hole : face.holes)
-                hole.reverse();
-        }
-    }
+    if (det < 0.0)
+        for (uint32_t l = 0; l < loopCount(); ++l)
+            reverseLoop(l);
 }
 
 } // namespace prep

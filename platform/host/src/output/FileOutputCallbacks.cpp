@@ -3,15 +3,16 @@
 #include "mdrx/MDRUtils.h"
 
 #include "Internal.h"
+#include "output/FilePlacement.h"
 #include "output/ReportWriter.h"
 
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 namespace mdr {
 
@@ -79,8 +80,8 @@ public:
             boost::system::error_code ec;
             fs::remove(b.second.tempPath, ec);
         }
-        if (!mReportPath.empty() && writeReport(mReportPath) != STATUS_OK)
-            mdrx::LogFormatter(LOG_ERROR, "cannot write the report file %s") % mReportPath;
+        if (!mReportPath.empty())
+            writeReport(mReportPath);
     }
 
     bool canWriteBinary() const override { return true; }
@@ -95,7 +96,8 @@ public:
             answer(STATUS_INVALID_ARGUMENT);
             return 0;
         }
-        std::string rel = blockPath(name, enc == SE_NATIVE ? mEncoding : enc);
+        StringEncoding const given = enc == SE_NATIVE ? mEncoding : enc;
+        std::string rel = blockPath(name, given);
         if (!staysInside(rel)) {
             mdrx::LogFormatter(LOG_ERROR, "output block '%s' would leave the output folder, refused") % rel;
             answer(STATUS_INVALID_ARGUMENT);
@@ -116,16 +118,16 @@ public:
             return 0;
         }
         fs::create_directories(finalPath.parent_path(), ec);
-        uint64_t handle = mNextHandle++;
-        fs::path temp = finalPath.parent_path() / ("." + finalPath.filename().string() + "." +
-                                                   std::to_string(::getpid()) + "-" + std::to_string(handle) + ".part");
-        FilePtr file(std::fopen(temp.string().c_str(), "w+b"));
+        fs::path temp = mdrx::detail::temporaryBeside(finalPath);
+        FilePtr file(std::fopen(temp.c_str(), "w+bx"));
         if (!file) {
             answer(STATUS_COULD_NOT_OPEN_FILE);
             return 0;
         }
+        uint64_t handle = mNextHandle++;
         OpenBlock& b = mOpen[handle];
-        b.name = name;
+        // Names are kept as UTF-16 text whatever the encoding they came in.
+        b.name = given == SE_UTF8 ? mdrx::detail::fromUTF8(rel) : name;
         b.finalPath = finalPath;
         b.tempPath = temp;
         b.file = std::move(file);
@@ -183,12 +185,11 @@ public:
             result = STATUS_FILE_WRITE_FAILED;
         else if (!flushed || !closed || size < 0)
             result = STATUS_COULD_NOT_CLOSE_FILE;
-        else if (b.mode == OPENMODE_NEVER_OVERWRITE && fs::exists(b.finalPath, ec))
-            result = STATUS_FILE_ALREADY_EXISTS;
         if (result == STATUS_OK) {
-            fs::rename(b.tempPath, b.finalPath, ec);
-            if (ec)
-                result = STATUS_COULD_NOT_CLOSE_FILE;
+            // Mode 1 must not replace a file that appeared since the open, by this or another process.
+            int e = mdrx::detail::placeFile(b.tempPath, b.finalPath, b.mode != OPENMODE_NEVER_OVERWRITE);
+            if (e != 0)
+                result = e == EEXIST ? STATUS_FILE_ALREADY_EXISTS : STATUS_COULD_NOT_CLOSE_FILE;
         }
         if (result != STATUS_OK) {
             fs::remove(b.tempPath, ec);

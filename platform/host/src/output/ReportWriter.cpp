@@ -1,8 +1,9 @@
 #include "output/ReportWriter.h"
 
 #include "Internal.h"
+#include "output/FilePlacement.h"
 
-#include <fstream>
+#include "mdrx/Log.h"
 
 namespace mdrx {
 namespace detail {
@@ -99,10 +100,14 @@ nlohmann::ordered_json toJson(std::vector<mdr::FileOutputCallbacks::WrittenBlock
 mdr::Status writeReport(std::string const& path, std::vector<mdr::FileOutputCallbacks::WrittenBlock> const& files,
                         std::vector<mdr::FileOutputCallbacks::StatisticsRecord> const& records,
                         std::vector<mdr::FileOutputCallbacks::FailedStartShape> const& failures) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    out << toJson(files, records, failures).dump(2) << "\n";
-    out.close();
-    return out ? mdr::STATUS_OK : mdr::STATUS_FILE_WRITE_FAILED;
+    // Complete or not at all: a full disk must not leave half a report, nor spoil the one before.
+    std::string const text =
+        toJson(files, records, failures).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string error;
+    if (writeWholeFile(path, text, error))
+        return mdr::STATUS_OK;
+    LogFormatter(mdr::LOG_ERROR, "cannot write the report %s: %s") % path % error;
+    return mdr::STATUS_FILE_WRITE_FAILED;
 }
 
 } // namespace detail

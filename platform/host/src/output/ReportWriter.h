@@ -19,7 +19,8 @@ nlohmann::ordered_json toJson(std::vector<mdr::FileOutputCallbacks::WrittenBlock
                               std::vector<mdr::FileOutputCallbacks::StatisticsRecord> const& records,
                               std::vector<mdr::FileOutputCallbacks::FailedStartShape> const& failures);
 
-// Writes the report to a file; status 10 when it cannot be written.
+// Writes the report to a file, complete or not at all; status 10 (and a level-4 line saying why) when it
+// cannot be written.
 mdr::Status writeReport(std::string const& path, std::vector<mdr::FileOutputCallbacks::WrittenBlock> const& files,
                         std::vector<mdr::FileOutputCallbacks::StatisticsRecord> const& records,
                         std::vector<mdr::FileOutputCallbacks::FailedStartShape> const& failures);

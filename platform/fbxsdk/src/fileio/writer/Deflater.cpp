@@ -16,7 +16,8 @@ struct Deflater::State {
     std::vector<unsigned char> levelBuffer = std::vector<unsigned char>(ISAL_DEF_LVL1_DEFAULT);
 };
 
-Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024), mLevel(level) {}
+// ISA-L's fastest level stands for every zlib level: the files are read alike, and speed is why ISA-L is used.
+Deflater::Deflater(int /*level*/) : mState(std::make_unique<State>()), mChunk(256 * 1024) {}
 
 Deflater::~Deflater() = default;
 
@@ -64,9 +65,12 @@ std::uint64_t Deflater::End(StreamOutput& out) {
 struct Deflater::State {
     z_stream z{};
     bool initialised = false;
+    int level = Z_DEFAULT_COMPRESSION;
 };
 
-Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024), mLevel(level) {}
+Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024) {
+    mState->level = level;
+}
 
 Deflater::~Deflater() {
     if (mState->initialised)
@@ -79,7 +83,7 @@ void Deflater::Begin() {
         deflateReset(&mState->z);
         return;
     }
-    mState->initialised = deflateInit(&mState->z, mLevel) == Z_OK;
+    mState->initialised = deflateInit(&mState->z, mState->level) == Z_OK;
 }
 
 void Deflater::Drain(int finish, StreamOutput& out) {

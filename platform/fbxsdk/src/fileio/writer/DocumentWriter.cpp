@@ -741,6 +741,9 @@ void DocumentWriter::Impl::WriteGeometry(const FbxMesh& mesh) {
     for (int l = 0; l < mesh.GetLayerCount(); ++l) {
         const FbxLayer* layer = mesh.GetLayer(l);
         for (FbxLayerElement::EType type : kElementOrder) {
+            // Without the materials their slot numbers would point at nothing.
+            if (type == FbxLayerElement::eMaterial && !options.materials)
+                continue;
             if (type == FbxLayerElement::eUV) {
                 for (int t = FbxLayerElement::sTypeTextureStartIndex; t <= FbxLayerElement::sTypeTextureEndIndex; ++t)
                     if (const FbxLayerElementUV* uv = layer->GetUVs(static_cast<FbxLayerElement::EType>(t)))

@@ -75,9 +75,11 @@ void TextNodeWriter::Begin(std::string_view name) {
     mStack.push_back(Open{});
 }
 
-void TextNodeWriter::Separator() {
+void TextNodeWriter::Separator(bool text) {
+    // As the common tools write them: a blank before strings only, so "A",0,0,0 and 1,2 but
+    // 5, "Model::a". Readers that split a value list at commas (three.js) see no blank in numbers.
     Open& node = mStack.back();
-    Put(node.values++ == 0 ? " " : ", ");
+    Put(node.values++ == 0 ? " " : text ? ", " : ",");
 }
 
 void TextNodeWriter::Int(std::int32_t value) {
@@ -104,7 +106,7 @@ void TextNodeWriter::Char(char value) {
 }
 
 void TextNodeWriter::String(std::string_view value) {
-    Separator();
+    Separator(true);
     mText.assign(1, '"');
     for (char c : value) {
         if (c == '"')
@@ -219,11 +221,11 @@ void TextNodeWriter::Array(ArrayKind kind, size_t count, const ArrayFill& fill) 
                 break;
             }
             if (first + i > 0) {
-                // Lines break after a comma, so line-based readers see the list continue.
+                // Lines break after a comma and go on at column 0, as the common tools write them:
+                // line-based readers (three.js) join a line that starts with a value to the list.
                 text += ',';
                 if (lineLength > kLineLength) {
                     text += '\n';
-                    text.append(mStack.size(), '\t');
                     lineLength = 0;
                 }
             }

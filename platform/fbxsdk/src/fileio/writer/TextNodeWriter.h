@@ -8,8 +8,9 @@
 
 namespace fbxsdk::writer {
 
-// Text FBX 7 nodes: "Name: v1, v2 {" with tab indentation, arrays as "*N { a: ... }", strings
-// quoted with &quot; &lf; &cr; escapes, raw bytes as base64 strings.
+// Text FBX 7 nodes: "Name: v1,v2 {" (", " before strings) with tab indentation, arrays as
+// "*N { a: ... }" wrapped onto lines that start at column 0, strings quoted with &quot; &lf; &cr;
+// escapes, raw bytes as base64 strings.
 class TextNodeWriter : public NodeWriter {
 public:
     explicit TextNodeWriter(StreamOutput& out);
@@ -38,7 +39,7 @@ private:
         bool block = false;
         bool closedByArray = false;
     };
-    void Separator();
+    void Separator(bool text = false);
     void Indent(size_t depth);
     void OpenParent();
     void Put(std::string_view text) { mOut.Write(text.data(), text.size()); }
