@@ -53,7 +53,7 @@ public:
         std::map<int32_t, uint64_t> materialIds;
     };
 
-    // Handles the node and then its children; false stops the walk.
+    // Handles the node and then its children, depth first; false stops the walk.
     bool handleNode(fbxsdk::FbxNode const* node);
     void convertMesh(fbxsdk::FbxMesh const* mesh);
 
@@ -69,6 +69,10 @@ public:
     std::set<std::string> embeddedNames;
 
 private:
+    // The node itself, without its children: answers the node whose children come next (the
+    // level that stands for a level-of-detail group, else the node) and sets `result` to false
+    // when the walk is to stop after them.
+    fbxsdk::FbxNode const* handleOwnPart(fbxsdk::FbxNode const* node, bool& result);
     // Makes the runtime material of an FBX material and stores it under its unique id; failures
     // become warnings.
     void parseMaterial(fbxsdk::FbxSurfaceMaterial const* material);

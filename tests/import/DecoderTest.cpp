@@ -4,6 +4,7 @@
 #include "SceneSupport.h"
 
 #include "BinaryFbxBuilder.h"
+#include "SmallStack.h"
 
 #include "import/FBXStreamReader.h"
 
@@ -101,6 +102,47 @@ TEST_F(Decoder, CentimetresAndZUpBecomeMetresAndYUp) {
         near3(d.geometry->getBoundingBox().getMin(), {0, 1, -0.01});
         near3(d.geometry->getBoundingBox().getMax(), {0.01, 1, 0});
     }
+}
+
+// A text file of `depth` nested models, each 1 cm above its parent along z (the file is Z up),
+// the last one with a quad. Written here rather than by the library's writer, which is not what
+// is tested.
+std::string deepChain(int depth) {
+    std::string f = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\n"
+                    "GlobalSettings:  {\n\tProperties70:  {\n"
+                    "\t\tP: \"UpAxis\", \"int\", \"Integer\", \"\",2\n"
+                    "\t\tP: \"UpAxisSign\", \"int\", \"Integer\", \"\",1\n"
+                    "\t\tP: \"FrontAxis\", \"int\", \"Integer\", \"\",1\n"
+                    "\t\tP: \"FrontAxisSign\", \"int\", \"Integer\", \"\",-1\n"
+                    "\t\tP: \"CoordAxis\", \"int\", \"Integer\", \"\",0\n"
+                    "\t\tP: \"CoordAxisSign\", \"int\", \"Integer\", \"\",1\n"
+                    "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n"
+                    "\t}\n}\nObjects:  {\n"
+                    "\tGeometry: 1, \"Geometry::leaf\", \"Mesh\" {\n"
+                    "\t\tVertices: *12 {\n\t\t\ta: 0,0,0,1,0,0,1,1,0,0,1,0\n\t\t}\n"
+                    "\t\tPolygonVertexIndex: *4 {\n\t\t\ta: 0,1,2,-4\n\t\t}\n\t}\n";
+    std::string connections = "Connections:  {\n\tC: \"OO\", 1, " + std::to_string(100 + depth - 1) + "\n";
+    for (int i = 0; i < depth; ++i) {
+        std::string const id = std::to_string(100 + i);
+        f += "\tModel: " + id + ", \"Model::n" + std::to_string(i) + "\", \"" + (i + 1 == depth ? "Mesh" : "Null") +
+             "\" {\n\t\tProperties70:  {\n\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,0,1\n"
+             "\t\t}\n\t}\n";
+        connections += "\tC: \"OO\", " + id + ", " + (i == 0 ? std::string("0") : std::to_string(99 + i)) + "\n";
+    }
+    return f + "}\n" + connections + "}\n";
+}
+
+TEST_F(Decoder, AChainOfAHundredThousandNodesDecodesOnASmallStack) {
+    // Read, converted to metres and Y up, walked and torn down on the stack of a worker thread.
+    std::string const bytes = deepChain(100000);
+    Decoded d;
+    fbxtest::RunOnSmallStack([&] { d = decode(bytes, key); });
+    ASSERT_TRUE(d.geometry);
+    ASSERT_EQ(d.geometry->getMeshes().size(), 1u);
+    // 100,000 cm up; the quad spans 1 cm in x and in y (now -z).
+    near3(d.geometry->getBoundingBox().getMin(), {0, 1000, -0.01});
+    near3(d.geometry->getBoundingBox().getMax(), {0.01, 1000, 0});
+    EXPECT_EQ(d.warnings, L"");
 }
 
 TEST_F(Decoder, EachNodeOfASharedMeshGivesAMeshWithItsOwnPlacementAndMaterials) {
