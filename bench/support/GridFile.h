@@ -16,18 +16,25 @@ inline double GridHeight(int x, int y) {
     return std::sin(x * 0.05) * std::cos(y * 0.07) * 3.0;
 }
 
-// Writes `columns` x `rows` quads under the node "gridNode"; false (with a message) on failure.
-inline bool WriteGridFile(const char* path, int columns, int rows) {
+// A mesh of the manager with one layer whose material element gives every polygon material 0.
+inline fbxsdk::FbxMesh* OneMaterialMesh(fbxsdk::FbxManager* m, const char* name) {
     using namespace fbxsdk;
-    FbxManager* m = FbxManager::Create();
-    FbxScene* scene = FbxScene::Create(m, "read_bench");
-    FbxMesh* mesh = FbxMesh::Create(m, "grid");
+    FbxMesh* mesh = FbxMesh::Create(m, name);
     mesh->CreateLayer();
     FbxLayerElementMaterial* material = FbxLayerElementMaterial::Create(mesh, "");
     material->SetMappingMode(FbxLayerElement::eAllSame);
     material->SetReferenceMode(FbxLayerElement::eIndexToDirect);
     material->GetIndexArray().Add(0);
     mesh->GetLayer(0)->SetMaterials(material);
+    return mesh;
+}
+
+// Writes `columns` x `rows` quads under the node "gridNode"; false (with a message) on failure.
+inline bool WriteGridFile(const char* path, int columns, int rows) {
+    using namespace fbxsdk;
+    FbxManager* m = FbxManager::Create();
+    FbxScene* scene = FbxScene::Create(m, "read_bench");
+    FbxMesh* mesh = OneMaterialMesh(m, "grid");
     const int width = columns + 1;
     mesh->InitControlPoints(width * (rows + 1));
     FbxLayerElementUV* uv = FbxLayerElementUV::Create(mesh, "uvSet0");
