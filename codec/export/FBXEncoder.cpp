@@ -2,11 +2,12 @@
 
 #include "FBXEncoderContext.h"
 
-#include "../frame/EncoderOptions.h"
-#include "../frame/ExceptionHandling.h"
-#include "../frame/Icons.h"
-#include "../frame/OptionUtils.h"
-#include "../frame/StringUtils.h"
+#include "../common/EncoderOptions.h"
+#include "../common/ExceptionHandling.h"
+#include "../common/FbxExtension.h"
+#include "../common/Icons.h"
+#include "../common/OptionUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdr/Callbacks.h"
 #include "mdrx/BoundingBox.h"
@@ -23,7 +24,7 @@ template <> std::wstring const EncoderBase<FBXEncoder>::ID(L"com.talo.mdr.codecs
 template <> std::wstring const EncoderBase<FBXEncoder>::NAME(L"Autodesk FBX");
 template <>
 std::wstring const EncoderBase<FBXEncoder>::DESCRIPTION(L"Encodes geometry into the Autodesk Filmbox (FBX) format.");
-template <> mdrx::FileExtensions const EncoderBase<FBXEncoder>::EXTS(std::wstring(L".fbx"));
+template <> mdrx::FileExtensions const EncoderBase<FBXEncoder>::EXTS{std::wstring(common::FBX_EXTENSION)};
 template <> char const* const EncoderBase<FBXEncoder>::ICON = Icons::FBX64X64_PNG;
 
 char const* const FBXEncoder::MATERIAL_NAME_SUFFIX = "_mat";

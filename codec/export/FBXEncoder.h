@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../frame/EncoderBase.h"
+#include "../common/EncoderBase.h"
 
 #include "mdrx/EncodePreparator.h"
 #include "mdrx/GenerateContext.h"

@@ -3,9 +3,9 @@
 #include "FBXEncoder.h"
 #include "FBXNamePreparator.h"
 
-#include "../frame/DeRefLess.h"
-#include "../frame/LockedFbxManager.h"
-#include "../frame/MaterialTextureHelper.h"
+#include "../common/DeRefLess.h"
+#include "../common/LockedFbxManager.h"
+#include "../common/MaterialTextureHelper.h"
 
 #include "mdr/Callbacks.h"
 #include "mdrx/EncodePreparator.h"

@@ -5,10 +5,10 @@
 
 #include "FBXEncoderContext.h"
 
-#include "../frame/OptionUtils.h"
-#include "../frame/StringUtils.h"
-#include "../frame/TextureWriter.h"
-#include "../frame/ValidTextureEnumerator.h"
+#include "../common/OptionUtils.h"
+#include "../common/StringUtils.h"
+#include "../common/TextureWriter.h"
+#include "../common/ValidTextureEnumerator.h"
 
 #include "mdr/Callbacks.h"
 #include "mdrx/Log.h"

@@ -2,8 +2,8 @@
 
 #include "FBXEncoder.h"
 
-#include "../frame/EncoderOptions.h"
-#include "../frame/OptionUtils.h"
+#include "../common/EncoderOptions.h"
+#include "../common/OptionUtils.h"
 
 #include <algorithm>
 

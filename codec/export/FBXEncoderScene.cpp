@@ -4,9 +4,9 @@
 
 #include "FBXEncoderContext.h"
 
-#include "../frame/MaterialTextureHelper.h"
-#include "../frame/OptionUtils.h"
-#include "../frame/StringUtils.h"
+#include "../common/MaterialTextureHelper.h"
+#include "../common/OptionUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/DataBackend.h"
 #include "mdrx/Log.h"

@@ -6,8 +6,8 @@
 #include "FBXEncoderContext.h"
 #include "MdrFbxStream.h"
 
-#include "../frame/OptionUtils.h"
-#include "../frame/StringUtils.h"
+#include "../common/OptionUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/Log.h"
 #include "mdrx/MDRUtils.h"

@@ -1,6 +1,6 @@
 #include "MdrFbxStream.h"
 
-#include "../frame/StringUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/Log.h"
 

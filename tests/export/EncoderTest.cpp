@@ -3,7 +3,7 @@
 
 #include "EncoderSupport.h"
 
-#include "frame/LockedFbxManager.h"
+#include "common/LockedFbxManager.h"
 
 #include "mdr/EncoderInfo.h"
 #include "mdrx/EncodePreparator.h"

@@ -1,15 +1,15 @@
 // The codec helpers shared by export and import.
 
-#include "LogCapture.h"
+#include "../support/LogCapture.h"
 
-#include "frame/DeRefLess.h"
-#include "frame/EncoderOptions.h"
-#include "frame/ExceptionHandling.h"
-#include "frame/ExtensionManagerUtils.h"
-#include "frame/MaterialTextureHelper.h"
-#include "frame/OptionUtils.h"
-#include "frame/RuntimeErrorST.h"
-#include "frame/ValidTextureEnumerator.h"
+#include "common/DeRefLess.h"
+#include "common/EncoderOptions.h"
+#include "common/ExceptionHandling.h"
+#include "common/ExtensionManagerUtils.h"
+#include "common/MaterialTextureHelper.h"
+#include "common/OptionUtils.h"
+#include "common/RuntimeErrorST.h"
+#include "common/ValidTextureEnumerator.h"
 
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/MDRUtils.h"
