@@ -33,22 +33,11 @@ namespace {
 
 namespace EO = EncoderOptions::FBXEncoder;
 namespace EC = EncoderOptions::Common;
-
-int const START_SHAPE = 1;
-int const TEXT = 0;
-int const SKIP = 1;
+namespace V = EncoderOptions::Values;
 
 std::wstring readString(mdr::AttributeMap const* map, std::wstring const& key, std::wstring const& fallback) {
     std::wstring v;
     return common::readString(map, key, v) ? v : fallback;
-}
-
-template <typename T> int readEnum(mdr::AttributeMap const* map) {
-    return common::readEnumId<T>(map, T::DEFAULT_VALUE());
-}
-
-template <typename T> bool readBoolOption(mdr::AttributeMap const* map) {
-    return common::readBool(map, T::KEY(), T::DEFAULT_VALUE());
 }
 
 // A read value is kept inside the option's range; an unreadable one gives the default.
@@ -85,22 +74,21 @@ void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) 
     o.tempPath =
         util::StringUtils::toUTF8FromUTF16(readString(map, EO::TempPath::KEY(), EO::TempPath::DEFAULT_VALUE()));
     o.baseName = readString(map, EO::BaseName::KEY(), EO::BaseName::DEFAULT_VALUE());
-    o.fileGranularity = readEnum<EO::FileGranularity>(map);
+    o.fileGranularity = common::readEnum<EO::FileGranularity>(map);
     o.memoryBudget = common::readInt(map, EO::MemoryBudget::KEY(), EO::MemoryBudget::DEFAULT_VALUE());
-    o.existingFiles = readEnum<EO::ExistingFiles>(map) == SKIP ? mdr::SimpleOutputCallbacks::OPENMODE_NEVER_OVERWRITE
-                                                               : mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
-    o.createShapeGroups = readBoolOption<EO::InitialshapeGroups>(map);
-    o.meshGranularity = readEnum<EO::MeshGranularity>(map);
-    o.writeLog = readBoolOption<EO::WriteLog>(map);
-    o.includeMaterials = readBoolOption<EO::Materials>(map);
-    o.collectTextures = readBoolOption<EO::CollectTextures>(map);
-    o.createTextureAtlases = readBoolOption<EO::CreateTextureAtlases>(map);
+    o.existingFiles = common::readEnum<EO::ExistingFiles>(map);
+    o.createShapeGroups = common::readBoolOption<EO::InitialshapeGroups>(map);
+    o.meshGranularity = common::readEnum<EO::MeshGranularity>(map);
+    o.writeLog = common::readBoolOption<EO::WriteLog>(map);
+    o.includeMaterials = common::readBoolOption<EO::Materials>(map);
+    o.collectTextures = common::readBoolOption<EO::CollectTextures>(map);
+    o.createTextureAtlases = common::readBoolOption<EO::CreateTextureAtlases>(map);
     o.maxAtlasDim = readRanged<EO::MaxAtlasDim>(map);
-    o.atlasAddWrapBorder = readBoolOption<EO::AtlasAddWrapBorder>(map);
-    o.vertexNormals = readEnum<EO::VertexNormalAction>(map);
-    o.normalsIndexing = readEnum<EO::NormalsBehavior>(map);
-    o.textureCoordinates = readEnum<EO::Texcoords>(map);
-    o.localOffset = readEnum<EO::LocalOffset>(map);
+    o.atlasAddWrapBorder = common::readBoolOption<EO::AtlasAddWrapBorder>(map);
+    o.vertexNormals = common::readEnum<EO::VertexNormalAction>(map);
+    o.normalsIndexing = common::readEnum<EO::NormalsBehavior>(map);
+    o.textureCoordinates = common::readEnum<EO::Texcoords>(map);
+    o.localOffset = common::readEnum<EO::LocalOffset>(map);
     {
         o.globalOffset = EO::GlobalOffset::DEFAULT_VALUE();
         mdr::Status st = mdr::STATUS_OK;
@@ -109,17 +97,17 @@ void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) 
         if (map != nullptr && st == mdr::STATUS_OK && count == 3 && v != nullptr)
             o.globalOffset = {{v[0], v[1], v[2]}};
     }
-    o.fileType = readEnum<EO::FileType>(map);
-    o.embedTextures = readBoolOption<EO::EmbedTextures>(map);
+    o.fileType = common::readEnum<EO::FileType>(map);
+    o.embedTextures = common::readBoolOption<EO::EmbedTextures>(map);
     o.shapeNameDelimiter = readString(map, EO::NameDelimiter::KEY(), EO::NameDelimiter::DEFAULT_VALUE());
-    o.mergeVertices = readBoolOption<EO::MergeVertices>(map);
-    o.mergeNormals = readBoolOption<EO::MergeNormals>(map);
-    o.mergeTexcoords = readBoolOption<EO::MergeTexcoords>(map);
+    o.mergeVertices = common::readBoolOption<EO::MergeVertices>(map);
+    o.mergeNormals = common::readBoolOption<EO::MergeNormals>(map);
+    o.mergeTexcoords = common::readBoolOption<EO::MergeTexcoords>(map);
     o.vertexPrecision = readRanged<EO::VertexPrecision>(map);
     o.normalPrecision = readRanged<EO::NormalPrecision>(map);
     o.texcoordPrecision = readRanged<EO::TexcoordPrecision>(map);
-    o.triangulateMeshes = readBoolOption<EO::Triangulate>(map);
-    o.facesWithHoles = readEnum<EO::FacesWithHoles>(map);
+    o.triangulateMeshes = common::readBoolOption<EO::Triangulate>(map);
+    o.facesWithHoles = common::readEnum<EO::FacesWithHoles>(map);
 }
 
 } // namespace
@@ -175,11 +163,7 @@ void FBXEncoder::init(mdrx::GenerateContext&) {
     auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks());
     if (!callbacks->canWriteBinary()) {
         // Only text output is possible: anything that does not read as TEXT fails here.
-        mdr::Status st = mdr::STATUS_OK;
-        wchar_t const* v =
-            getOptions() != nullptr ? getOptions()->getString(EO::FileType::KEY().c_str(), &st) : nullptr;
-        int id = st == mdr::STATUS_OK && v != nullptr ? EO::FileType::ENUMERANTS().getIdByValue(v) : -1;
-        if (id != TEXT)
+        if (common::readEnum<EO::FileType>(getOptions()) != V::FileType::TEXT)
             throw mdrx::StatusException(mdr::STATUS_INVALID_CALLBACKS);
     }
 
@@ -187,7 +171,7 @@ void FBXEncoder::init(mdrx::GenerateContext&) {
     context.reset(new Context());
     Context& c = *context;
     readOptions(getOptions(), c.options);
-    bool const text = c.options.fileType == TEXT;
+    bool const text = c.options.fileType == V::FileType::TEXT;
     if (text)
         c.options.embedTextures = false;
     c.namePreparator.setDelimiter(c.options.shapeNameDelimiter);
@@ -229,7 +213,7 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
         for (; leaf; leaf = leaves->getNext())
             c.encodePreparator->add(generateContext.getCache(), leaf, shape->getAttributeMap(), {});
     } catch (...) {
-        if (!common::readBool(getOptions(), EC::ErrorFallback::KEY(), true))
+        if (!common::readBoolOption<EC::ErrorFallback>(getOptions()))
             throw;
         auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks());
         mdr::Status status = mdr::STATUS_OK;
@@ -243,31 +227,34 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
     c.upToDate = false;
 
     switch (c.options.localOffset) {
-    case 1:
-    case 2: {
+    case V::LocalOffset::MODEL_CENTROID:
+    case V::LocalOffset::MODEL_CENTROID_BOTTOM: {
         mdrx::BoundingBox box;
         c.encodePreparator->getBoundingBox(box);
-        c.localOffsetVector = c.options.localOffset == 1 ? box.getCenter() : box.getCenterBottom();
+        c.localOffsetVector =
+            c.options.localOffset == V::LocalOffset::MODEL_CENTROID ? box.getCenter() : box.getCenterBottom();
         break;
     }
-    case 3:
-    case 4: {
+    case V::LocalOffset::SHAPE_CENTROID:
+    case V::LocalOffset::SHAPE_CENTROID_BOTTOM: {
         mdrx::BoundingBox box;
         if (shape->getGeometry())
             box = shape->getGeometry()->getBoundingBox();
-        c.localOffsetVector = c.options.localOffset == 3 ? box.getCenter() : box.getCenterBottom();
+        c.localOffsetVector =
+            c.options.localOffset == V::LocalOffset::SHAPE_CENTROID ? box.getCenter() : box.getCenterBottom();
         break;
     }
-    default:
+    case V::LocalOffset::NONE:
         c.localOffsetVector = {{0.0, 0.0, 0.0}};
     }
 
     // The memory query counts what the preparator holds. With shape groups every start shape is
     // fetched into the scene at once, so what earlier start shapes of this file held is added.
-    bool const budgeted = c.options.fileGranularity != START_SHAPE && c.options.memoryBudget > 0;
+    bool const perStartShape = c.options.fileGranularity == V::FileGranularity::START_SHAPE;
+    bool const budgeted = !perStartShape && c.options.memoryBudget > 0;
     uint64_t const held = budgeted ? static_cast<uint64_t>(c.encodePreparator->getMemoryUsage(0)) : 0;
     try {
-        if (c.options.fileGranularity == START_SHAPE) {
+        if (perStartShape) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
         } else if (budgeted && c.fetchedBytes + held >= (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {

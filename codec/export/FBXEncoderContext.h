@@ -4,6 +4,7 @@
 #include "FBXNamePreparator.h"
 
 #include "../common/DeRefLess.h"
+#include "../common/EncoderOptions.h"
 #include "../common/LockedFbxManager.h"
 #include "../common/MaterialTextureHelper.h"
 
@@ -35,7 +36,7 @@ class FileOutputCallbacks;
 
 // Everything one generate run of the encoder carries from init to finish.
 struct FBXEncoder::Context {
-    // Options, read once by init.
+    // Options, read once by init; every field is read, an unreadable value gives the option's default.
     struct Options {
         std::string applicationName;
         std::string applicationVersion;
@@ -45,33 +46,33 @@ struct FBXEncoder::Context {
         boost::filesystem::path outputPath; // UTF-8 bytes
         boost::filesystem::path tempPath;   // UTF-8 bytes
         std::wstring baseName;
-        int fileGranularity = 0;
-        int memoryBudget = 500;
-        mdr::SimpleOutputCallbacks::OpenMode existingFiles = mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
-        bool createShapeGroups = false;
-        int meshGranularity = 2;
-        bool writeLog = false;
-        bool includeMaterials = true;
-        bool collectTextures = true;
-        bool createTextureAtlases = false;
-        int maxAtlasDim = 11;
-        bool atlasAddWrapBorder = true;
-        int vertexNormals = 2;
-        int normalsIndexing = 0;
-        int textureCoordinates = 2;
-        int localOffset = 0;
-        std::array<double, 3> globalOffset{{0.0, 0.0, 0.0}};
-        int fileType = 1;
-        bool embedTextures = false;
+        EncoderOptions::Values::FileGranularity fileGranularity{};
+        int memoryBudget{};
+        EncoderOptions::Values::ExistingFiles existingFiles{};
+        bool createShapeGroups{};
+        EncoderOptions::Values::MeshGranularity meshGranularity{};
+        bool writeLog{};
+        bool includeMaterials{};
+        bool collectTextures{};
+        bool createTextureAtlases{};
+        int maxAtlasDim{};
+        bool atlasAddWrapBorder{};
+        EncoderOptions::Values::VertexNormals vertexNormals{};
+        EncoderOptions::Values::NormalsIndexing normalsIndexing{};
+        EncoderOptions::Values::TextureCoordinates textureCoordinates{};
+        EncoderOptions::Values::LocalOffset localOffset{};
+        std::array<double, 3> globalOffset{};
+        EncoderOptions::Values::FileType fileType{};
+        bool embedTextures{};
         std::wstring shapeNameDelimiter;
-        bool mergeVertices = true;
-        bool mergeNormals = true;
-        bool mergeTexcoords = true;
-        double vertexPrecision = 0.001;
-        double normalPrecision = 0.001;
-        double texcoordPrecision = 0.0001;
-        bool triangulateMeshes = false;
-        int facesWithHoles = 1;
+        bool mergeVertices{};
+        bool mergeNormals{};
+        bool mergeTexcoords{};
+        double vertexPrecision{};
+        double normalPrecision{};
+        double texcoordPrecision{};
+        bool triangulateMeshes{};
+        EncoderOptions::Values::FacesWithHoles facesWithHoles{};
     };
 
     // One file texture of a scene: a texture on a UV set with a UV transform.

@@ -4,6 +4,7 @@
 #include "FBXEncoder.h"
 
 #include "FBXEncoderContext.h"
+#include "HostValues.h"
 
 #include "../common/OptionUtils.h"
 #include "../common/StringUtils.h"
@@ -127,9 +128,9 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     }
     if (!o.embedTextures) {
         auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(encoderCallbacks);
-        std::wstring const written =
-            common::TextureWriter::writeTexture(texture, callbacks, context.namePreparator, context.textureNamespace,
-                                                o.baseName, o.existingFiles, common::TextureWriter::Format::AUTO);
+        std::wstring const written = common::TextureWriter::writeTexture(
+            texture, callbacks, context.namePreparator, context.textureNamespace, o.baseName,
+            hostvalues::openMode(o.existingFiles), common::TextureWriter::Format::AUTO);
         details.fileName = (o.outputPath / utf8(written)).string();
         details.relativeFileName = utf8(written);
         return details;
@@ -155,7 +156,7 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     }
     std::wstring const written = common::TextureWriter::writeTexture(
         texture, context.tempFileCallbacks.get(), context.namePreparator, context.textureNamespace, o.baseName,
-        o.existingFiles, common::TextureWriter::Format::AUTO);
+        hostvalues::openMode(o.existingFiles), common::TextureWriter::Format::AUTO);
     details.fileName = (o.tempPath / utf8(written)).string();
     details.relativeFileName = relativeName(o.outputPath.string(), details.fileName);
     return details;

@@ -3,6 +3,7 @@
 #include "FBXEncoder.h"
 
 #include "FBXEncoderContext.h"
+#include "HostValues.h"
 
 #include "../common/MaterialTextureHelper.h"
 #include "../common/OptionUtils.h"
@@ -21,15 +22,7 @@ namespace {
 
 using ErrorLog = mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>;
 
-int const MEMORY_BUDGET = 0;
-int const START_SHAPE = 1;
-int const AS_GENERATED = 0;
-int const PER_MATERIAL = 1;
-int const INSTANCED = 2;
-int const INDEXED = 0;
-int const TEXCOORDS_NONE = 0;
-int const TEXCOORDS_FIRST = 1;
-int const HOLES_PASS = 0;
+namespace V = EncoderOptions::Values;
 
 [[noreturn]] void fail() {
     throw mdrx::StatusException(mdr::STATUS_ENCODE_FAILED);
@@ -187,7 +180,8 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
         for (int i = 0; i < vertexCount; ++i)
             points[i] = fbxsdk::FbxVector4(coords[3 * i], coords[3 * i + 1], coords[3 * i + 2], 1.0);
 
-        bool const writeHoles = !o.triangulateMeshes && o.facesWithHoles == HOLES_PASS && mesh->getHolesCount() != 0;
+        bool const writeHoles =
+            !o.triangulateMeshes && o.facesWithHoles == V::FacesWithHoles::PASS && mesh->getHolesCount() != 0;
         fbxsdk::FbxLayerElementArrayTemplate<bool>* holeFlags = nullptr;
         if (writeHoles) {
             fbxsdk::FbxLayerElementHole* holes = fbxMesh->CreateElementHole();
@@ -215,7 +209,7 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
             fbxsdk::FbxLayerElementNormal* element = fbxsdk::FbxLayerElementNormal::Create(fbxMesh, "");
             element->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygonVertex);
             layer0->SetNormals(element);
-            if (o.normalsIndexing == INDEXED) {
+            if (o.normalsIndexing == V::NormalsIndexing::INDEXED) {
                 element->SetReferenceMode(fbxsdk::FbxLayerElement::eIndexToDirect);
                 auto& direct = element->GetDirectArray();
                 size_t const count = normals.size() / 3;
@@ -236,9 +230,9 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
         }
 
         uint32_t uvSets = 0;
-        if (o.textureCoordinates == TEXCOORDS_FIRST)
+        if (o.textureCoordinates == V::TextureCoordinates::FIRST)
             uvSets = std::min<uint32_t>(1, mesh->getUVSetsCount());
-        else if (o.textureCoordinates != TEXCOORDS_NONE)
+        else if (o.textureCoordinates != V::TextureCoordinates::NONE)
             uvSets = mesh->getUVSetsCount();
         for (uint32_t k = 0; k < uvSets; ++k) {
             while (fbxMesh->GetLayer(static_cast<int>(k)) == nullptr)
@@ -279,7 +273,7 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
     }
 
     std::wstring shapeName;
-    if (o.createShapeGroups || o.fileGranularity == START_SHAPE) {
+    if (o.createShapeGroups || o.fileGranularity == V::FileGranularity::START_SHAPE) {
         shapeName = shape != nullptr ? shape->getName() : L"";
         context.namePreparator.legalize(shapeName, mdrx::NamePreparator::ENTITY_SHAPE);
         context.namePreparator.uniquify(shapeName, mdrx::NamePreparator::ENTITY_SHAPE, context.shapeNamespace);
@@ -287,9 +281,9 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
 
     if (context.scene == nullptr) {
         std::wstring sceneName = L"scene_" + o.baseName;
-        if (o.fileGranularity == MEMORY_BUDGET)
+        if (o.fileGranularity == V::FileGranularity::MEMORY_BUDGET)
             sceneName += L"_" + std::to_wstring(static_cast<uint32_t>(context.fileCounter));
-        else if (o.fileGranularity == START_SHAPE)
+        else if (o.fileGranularity == V::FileGranularity::START_SHAPE)
             sceneName += L"_" + shapeName;
         std::string const name = utf8(sceneName);
         context.scene = fbxsdk::FbxScene::Create(manager, name.c_str());
@@ -329,23 +323,21 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
     }
 
     mdrx::EncodePreparator::PreparationFlags flags;
-    flags.instancing(o.meshGranularity == INSTANCED)
-        .meshMerging(o.meshGranularity == PER_MATERIAL || o.meshGranularity == INSTANCED
-                         ? static_cast<mdrx::MeshMerging::Action>(1)
-                         : static_cast<mdrx::MeshMerging::Action>(0))
+    flags.instancing(o.meshGranularity == V::MeshGranularity::INSTANCED)
+        .meshMerging(hostvalues::meshMerging(o.meshGranularity))
         .createTextureAtlases(o.createTextureAtlases)
         .maxAtlasDim(o.maxAtlasDim)
         .atlasAddWrapBorder(o.atlasAddWrapBorder)
         .triangulate(o.triangulateMeshes)
         .offset(context.effectiveOffset)
-        .processVertexNormals(static_cast<mdrx::VertexNormalProcessor::Action>(o.vertexNormals))
+        .processVertexNormals(hostvalues::vertexNormals(o.vertexNormals))
         .mergeVertices(o.mergeVertices)
         .mergeToleranceVertices(static_cast<float>(o.vertexPrecision))
         .cleanupVertexNormals(o.mergeNormals)
         .mergeToleranceNormals(static_cast<float>(o.normalPrecision))
         .cleanupUVs(o.mergeTexcoords)
         .mergeToleranceUVs(static_cast<float>(o.texcoordPrecision))
-        .processHoles(static_cast<mdrx::HoleProcessor::Action>(o.facesWithHoles));
+        .processHoles(hostvalues::holes(o.facesWithHoles));
 
     std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
     mdr::SimpleOutputCallbacks* statsCallbacks =
@@ -356,13 +348,13 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
 
     // Each instance is released once its meshes are in the scene, so that the prepared geometry
     // and the scene built from it are not both held in full.
-    if (o.meshGranularity == AS_GENERATED || o.meshGranularity == PER_MATERIAL) {
+    if (o.meshGranularity != V::MeshGranularity::INSTANCED) {
         for (auto& item : instances) {
             mdrx::EncodePreparator::FinalizedInstance const instance = std::move(item);
             std::vector<fbxsdk::FbxMesh*> local;
             convertGeometry(context, instance, local);
             auto const& materials = instance.getMaterials();
-            std::wstring base = o.meshGranularity == PER_MATERIAL
+            std::wstring base = o.meshGranularity == V::MeshGranularity::PER_MATERIAL
                                     ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
                                     : instance.getShapeName();
             if (base.empty())

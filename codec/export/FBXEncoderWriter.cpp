@@ -4,6 +4,7 @@
 #include "FBXEncoder.h"
 
 #include "FBXEncoderContext.h"
+#include "HostValues.h"
 #include "MdrFbxStream.h"
 
 #include "../common/OptionUtils.h"
@@ -19,11 +20,7 @@ namespace {
 
 using ErrorLog = mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>;
 
-int const MEMORY_BUDGET = 0;
-int const START_SHAPE = 1;
-int const INSTANCED = 2;
-int const TEXT = 0;
-int const TEXCOORDS_NONE = 0;
+namespace V = EncoderOptions::Values;
 
 } // namespace
 
@@ -47,7 +44,7 @@ mdr::AttributeMap const* fileRecord(FBXEncoder::Context& c) {
     convertStringVectorToWCharVector(c.statMeshNames, names);
     b->setStringArray(L"Name", names.data(), names.size());
     b->setIntArray(L"Polygons", c.statMeshPolygons.data(), c.statMeshPolygons.size());
-    bool const instanced = c.options.meshGranularity == INSTANCED;
+    bool const instanced = c.options.meshGranularity == V::MeshGranularity::INSTANCED;
     if (instanced)
         b->setIntArray(L"Instance Occurrences", c.statInstanceOccurrences.data(), c.statInstanceOccurrences.size());
     std::vector<std::wstring> materials;
@@ -92,9 +89,9 @@ void FBXEncoder::writeScene(Context& context, wchar_t const* shapeName) {
 
     fbxsdk::FbxIOSettings* settings = fbxsdk::FbxIOSettings::Create(manager, "IOSRoot");
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|Material", o.includeMaterials);
-    settings->SetBoolProp("Export|AdvOptGrp|Fbx|Texture", o.textureCoordinates != TEXCOORDS_NONE);
+    settings->SetBoolProp("Export|AdvOptGrp|Fbx|Texture", o.textureCoordinates != V::TextureCoordinates::NONE);
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|EMBEDDED", o.embedTextures);
-    settings->SetBoolProp("Export|AdvOptGrp|Fbx|AsciiFbx", o.fileType == TEXT);
+    settings->SetBoolProp("Export|AdvOptGrp|Fbx|AsciiFbx", o.fileType == V::FileType::TEXT);
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|Shape", true);
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|Gobo", true);
     settings->SetBoolProp("Export|AdvOptGrp|Fbx|Animation", true);
@@ -102,10 +99,10 @@ void FBXEncoder::writeScene(Context& context, wchar_t const* shapeName) {
 
     fbxsdk::FbxExporter* exporter = fbxsdk::FbxExporter::Create(manager, "");
     int const writer = manager->GetIOPluginRegistry()->FindWriterIDByDescription(
-        o.fileType == TEXT ? "FBX ascii (*.fbx)" : "FBX binary (*.fbx)");
+        o.fileType == V::FileType::TEXT ? "FBX ascii (*.fbx)" : "FBX binary (*.fbx)");
 
     auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks());
-    MdrFbxStream stream(callbacks, &context.initialShapeIndices, o.existingFiles);
+    MdrFbxStream stream(callbacks, &context.initialShapeIndices, hostvalues::openMode(o.existingFiles));
 
     if (o.writeLog) {
         stream.pendingStats.push_back(
@@ -120,9 +117,9 @@ void FBXEncoder::writeScene(Context& context, wchar_t const* shapeName) {
     }
 
     std::wstring fileName = o.baseName;
-    if (o.fileGranularity == MEMORY_BUDGET && o.memoryBudget > 0)
+    if (o.fileGranularity == V::FileGranularity::MEMORY_BUDGET && o.memoryBudget > 0)
         fileName += L"_" + std::to_wstring(static_cast<uint32_t>(context.fileCounter));
-    else if (o.fileGranularity == START_SHAPE)
+    else if (o.fileGranularity == V::FileGranularity::START_SHAPE)
         fileName += L"_" + std::wstring(shapeName != nullptr ? shapeName : L"");
     fileName += EXTS.item(0);
     context.namePreparator.legalize(fileName, mdrx::NamePreparator::ENTITY_FILENAME);

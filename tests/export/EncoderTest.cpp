@@ -36,6 +36,7 @@ TEST_F(Encoder, OptionsAreReadWithFallbacksAndRanges) {
                          {L"embedTextures", true},
                          {L"meshGranularity", 7},
                          {L"author", std::wstring(L"J\u00fcrg")}});
+    addShape(L"a", 1);
     FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
     e.init(context());
     FBXEncoder::Context::Options const& o = e.getContext()->options;
@@ -44,16 +45,26 @@ TEST_F(Encoder, OptionsAreReadWithFallbacksAndRanges) {
     EXPECT_EQ(o.normalPrecision, 1e-05);
     EXPECT_EQ(o.texcoordPrecision, 0.0001);
     EXPECT_EQ(o.globalOffset, (std::array<double, 3>{{0, 0, 0}}));
-    EXPECT_EQ(o.existingFiles, mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS);
     EXPECT_EQ(o.memoryBudget, -3);
     EXPECT_EQ(o.tempPath.string(), "/tmp");
-    EXPECT_EQ(o.fileType, 0);
     EXPECT_FALSE(o.embedTextures); // never embedded in text files
     EXPECT_TRUE(e.getContext()->namePreparator.textMode);
-    EXPECT_EQ(o.meshGranularity, 2);
     EXPECT_EQ(o.author, "J\xC3\xBCrg");
     EXPECT_EQ(o.baseName, L"base_name");
     EXPECT_EQ(o.shapeNameDelimiter, L"_");
+
+    // The enumerated options, by the file written: "Skip" is not an enumerant, so the host may
+    // overwrite; the file is text; 7 is not an enumerant text, so meshes are instanced, which
+    // hangs the leaf's mesh node under a node of its shape.
+    e.encode(context(), 0);
+    e.finish(context());
+    ASSERT_EQ(callbacks.opens.size(), 1u);
+    EXPECT_EQ(callbacks.opens[0].second, mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS);
+    ASSERT_EQ(callbacks.blocks.size(), 1u);
+    std::string const& file = callbacks.blocks[0].second;
+    EXPECT_EQ(file.rfind("; FBX 7.7.0 project file", 0), 0u);
+    EXPECT_NE(file.find("\"Model::quad\", \"Null\""), std::string::npos);
+    EXPECT_NE(file.find("\"Model::default_m\", \"Mesh\""), std::string::npos);
 }
 
 TEST_F(Encoder, CallbacksMustBeSimpleAndTakeBinaryWhenBinaryIsAsked) {
