@@ -112,31 +112,11 @@ void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) 
 
 } // namespace
 
-FBXEncoder::Context::Context() : namePreparator(L"_", L"_", false) {}
-FBXEncoder::Context::~Context() = default;
+FBXEncoder::Context::File::File(FBXNamePreparator& namePreparator)
+    : shapeNames(namePreparator.newNamespace()), nodeNames(namePreparator.newNamespace()) {}
+FBXEncoder::Context::File::~File() = default;
 
-void FBXEncoder::Context::discardScene() {
-    materialMap.clear();
-    materialsByAddress.clear();
-    textureMap.clear();
-    initialShapeIndices.clear();
-    shapeNamespace = namePreparator.newNamespace();
-    nodeNamespace = namePreparator.newNamespace();
-    // The manager takes the scene and every object in it; the lock goes last.
-    fbxManager.reset();
-    scene = nullptr;
-    fetchedBytes = 0;
-    meshes.clear();
-    geometryMeshIndex.clear();
-    statMeshNames.clear();
-    statMeshPolygons.clear();
-    statMeshMaterials.clear();
-    statInstanceOccurrences.clear();
-    statMaterialNames.clear();
-    statTextureNames.clear();
-}
-
-fbxsdk::FbxSurfaceMaterial* FBXEncoder::Context::findMaterial(std::shared_ptr<mdrx::Material> const& material) {
+fbxsdk::FbxSurfaceMaterial* FBXEncoder::Context::File::findMaterial(std::shared_ptr<mdrx::Material> const& material) {
     auto known = materialsByAddress.find(material.get());
     if (known != materialsByAddress.end() && !known->second.material.owner_before(material) &&
         !material.owner_before(known->second.material))
@@ -148,10 +128,30 @@ fbxsdk::FbxSurfaceMaterial* FBXEncoder::Context::findMaterial(std::shared_ptr<md
     return it->second;
 }
 
-void FBXEncoder::Context::addMaterial(std::shared_ptr<mdrx::Material> const& material,
-                                      fbxsdk::FbxSurfaceMaterial* fbxMaterial) {
+void FBXEncoder::Context::File::addMaterial(std::shared_ptr<mdrx::Material> const& material,
+                                            fbxsdk::FbxSurfaceMaterial* fbxMaterial) {
     materialMap.emplace(material, fbxMaterial);
     materialsByAddress[material.get()] = {material, fbxMaterial};
+}
+
+FBXEncoder::Context::Context(Options o) : options(std::move(o)), namePreparator(L"_", L"_", false) {
+    namePreparator.setDelimiter(options.shapeNameDelimiter);
+    namePreparator.textMode = options.fileType == V::FileType::TEXT;
+    preparatorShapeNames = namePreparator.newNamespace();
+    preparatorMeshNames = namePreparator.newNamespace();
+    textureFileNames = namePreparator.newNamespace();
+    fbxFileNames = namePreparator.newNamespace();
+    encodePreparator =
+        mdrx::EncodePreparator::create(true, namePreparator, preparatorShapeNames, preparatorMeshNames, nullptr);
+    startFile();
+}
+
+FBXEncoder::Context::~Context() = default;
+
+void FBXEncoder::Context::startFile() {
+    // The old file goes first, and with it the FBX lock it may hold.
+    file.reset();
+    file.reset(new File(namePreparator));
 }
 
 FBXEncoder::FBXEncoder(std::wstring const& id, mdr::AttributeMap const* options, mdr::Callbacks* callbacks)
@@ -168,25 +168,12 @@ void FBXEncoder::init(mdrx::GenerateContext&) {
     }
 
     context.reset(); // a file still being built goes with its context
-    context.reset(new Context());
+    Context::Options options;
+    readOptions(getOptions(), options);
+    if (options.fileType == V::FileType::TEXT)
+        options.embedTextures = false;
+    context.reset(new Context(std::move(options)));
     Context& c = *context;
-    readOptions(getOptions(), c.options);
-    bool const text = c.options.fileType == V::FileType::TEXT;
-    if (text)
-        c.options.embedTextures = false;
-    c.namePreparator.setDelimiter(c.options.shapeNameDelimiter);
-    c.namePreparator.textMode = text;
-
-    c.preparatorNamespaceA = c.namePreparator.newNamespace();
-    c.preparatorNamespaceB = c.namePreparator.newNamespace();
-    c.shapeNamespace = c.namePreparator.newNamespace();
-    c.nodeNamespace = c.namePreparator.newNamespace();
-    c.textureNamespace = c.namePreparator.newNamespace();
-    c.fileNamespace = c.namePreparator.newNamespace();
-    c.encodePreparator =
-        mdrx::EncodePreparator::create(true, c.namePreparator, c.preparatorNamespaceB, c.preparatorNamespaceA, nullptr);
-    c.upToDate = true;
-    c.fileCounter = 0;
 
     boost::filesystem::file_type const t = boost::filesystem::status(c.options.tempPath).type();
     if (t == boost::filesystem::file_not_found || t == boost::filesystem::status_error)
@@ -223,7 +210,7 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
         c.encodePreparator->addFallback(generateContext.getCache(), shape, initialShapeIndex);
     }
 
-    c.initialShapeIndices.push_back(initialShapeIndex);
+    c.file->initialShapeIndices.push_back(initialShapeIndex);
     c.upToDate = false;
 
     switch (c.options.localOffset) {
@@ -257,17 +244,17 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
         if (perStartShape) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
-        } else if (budgeted && c.fetchedBytes + held >= (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
+        } else if (budgeted && c.file->fetchedBytes + held >= (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
         } else if (c.options.createShapeGroups) {
             updateScene(c, generateContext, shape);
-            c.fetchedBytes += held;
+            c.file->fetchedBytes += held;
         }
     } catch (...) {
         // The file being built is lost; the run goes on with a fresh one.
         c.encodePreparator->reset();
-        c.discardScene();
+        c.startFile();
         throw;
     }
 }
@@ -276,7 +263,7 @@ void FBXEncoder::finish(mdrx::GenerateContext& generateContext) {
     Context& c = runContext();
     if (!c.upToDate)
         updateScene(c, generateContext, nullptr);
-    if (c.scene != nullptr)
+    if (c.file->scene != nullptr)
         writeScene(c, nullptr);
     context.reset();
 }

@@ -57,9 +57,11 @@ public:
     // Materials and textures of freshly fetched instances.
     void createMaterials(Context& context, std::vector<mdrx::EncodePreparator::FinalizedInstance> const& instances);
     fbxsdk::FbxSurfaceMaterial* convertMaterial(Context& context, std::shared_ptr<mdrx::Material> const& material);
+    // The file textures of one kind of a material's textures; with writeLog their file names are
+    // appended to `recordedFileNames`, the material's statistics.
     void createTextures(Context& context, std::shared_ptr<mdrx::Material> const& material,
                         std::vector<std::shared_ptr<mdrx::Texture>> const& textures, uint32_t kind,
-                        size_t& materialIndex, size_t& textureSlot);
+                        std::vector<std::wstring>& recordedFileNames);
 
     // The run's record; null outside init .. finish.
     Context* getContext() const { return context.get(); }

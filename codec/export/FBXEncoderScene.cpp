@@ -36,6 +36,12 @@ std::string materialName(std::shared_ptr<mdrx::Material> const& m) {
     return utf8(m ? m->getName() : std::wstring()) + FBXEncoder::MATERIAL_NAME_SUFFIX;
 }
 
+// One more node shows the record's mesh, with `material`.
+void recordUse(FBXEncoder::Context::MeshRecord& record, std::shared_ptr<mdrx::Material> const& material) {
+    ++record.occurrences;
+    ++record.materials[util::StringUtils::toUTF16FromUTF8(materialName(material))];
+}
+
 void createPolygon(std::shared_ptr<mdrx::Mesh> const& mesh, unsigned face, bool hole, fbxsdk::FbxMesh* fbxMesh,
                    fbxsdk::FbxLayerElementArrayTemplate<bool>* holeFlags) {
     fbxMesh->BeginPolygon();
@@ -113,7 +119,7 @@ void appendIndices(std::vector<std::pair<unsigned, bool>> const& order, size_t c
 std::string FBXEncoder::newUniqueNodeName(Context& context, std::wstring const& name) {
     std::wstring n = name;
     context.namePreparator.legalize(n, mdrx::NamePreparator::ENTITY_NODE);
-    context.namePreparator.uniquify(n, mdrx::NamePreparator::ENTITY_NODE, context.nodeNamespace);
+    context.namePreparator.uniquify(n, mdrx::NamePreparator::ENTITY_NODE, context.file->nodeNames);
     return utf8(n);
 }
 
@@ -131,7 +137,8 @@ void FBXEncoder::setTransformation(fbxsdk::FbxNode* node, std::vector<double> co
 
 fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* parent, std::string const& name,
                                          fbxsdk::FbxMesh* mesh, std::shared_ptr<mdrx::Material> const& material) {
-    fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(context.fbxManager.manager, name.c_str());
+    Context::File& file = *context.file;
+    fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(file.fbxManager.manager, name.c_str());
     fbxsdk::FbxStatus status;
     if (!node->AddNodeAttribute(mesh, &status)) {
         ErrorLog("[fbx] Failed adding mesh '%s' to node '%s' (error: %s), aborting.") % mesh->GetName() % name %
@@ -141,9 +148,9 @@ fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* pare
     node->SetShadingMode(fbxsdk::FbxNode::eTextureShading);
     fbxsdk::FbxSurfaceMaterial* fbxMaterial = nullptr;
     if (context.options.includeMaterials) {
-        fbxMaterial = context.findMaterial(material);
-    } else if (!context.materialMap.empty()) {
-        fbxMaterial = context.materialMap.begin()->second;
+        fbxMaterial = file.findMaterial(material);
+    } else if (!file.materialMap.empty()) {
+        fbxMaterial = file.materialMap.begin()->second;
     }
     if (node->AddMaterial(fbxMaterial) < 0) {
         ErrorLog("[fbx] Failed adding material '%s' to node '%s', aborting.") % materialName(material) % name;
@@ -159,7 +166,7 @@ fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* pare
 void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::FinalizedInstance const& instance,
                                  std::vector<fbxsdk::FbxMesh*>& out) {
     Context::Options const& o = context.options;
-    fbxsdk::FbxManager* manager = context.fbxManager.manager;
+    fbxsdk::FbxManager* manager = context.file->fbxManager.manager;
     for (std::shared_ptr<mdrx::Mesh> const& mesh : instance.getGeometry()->getMeshes()) {
         fbxsdk::FbxMesh* fbxMesh = fbxsdk::FbxMesh::Create(manager, utf8(mesh->getName()).c_str());
 
@@ -200,8 +207,10 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
             createPolygon(mesh, p.first, p.second, fbxMesh, holeFlags);
 
         if (o.writeLog) {
-            context.statMeshNames.push_back(mesh->getName());
-            context.statMeshPolygons.push_back(static_cast<int>(mesh->getFaceCount()));
+            Context::MeshRecord record;
+            record.name = mesh->getName();
+            record.polygons = static_cast<int>(mesh->getFaceCount());
+            context.file->meshRecords.push_back(std::move(record));
         }
 
         std::vector<double> const& normals = mesh->getVertexNormalsCoords();
@@ -263,10 +272,11 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
 void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateContext,
                              mdrx::InitialShape const* shape) {
     Context::Options const& o = context.options;
+    Context::File& file = *context.file;
 
-    if (context.fbxManager.manager == nullptr)
-        context.fbxManager.create();
-    fbxsdk::FbxManager* manager = context.fbxManager.manager;
+    if (file.fbxManager.manager == nullptr)
+        file.fbxManager.create();
+    fbxsdk::FbxManager* manager = file.fbxManager.manager;
     if (manager == nullptr) {
         ErrorLog("[fbx] Cannot create the FBX manager object, aborting.");
         fail();
@@ -276,22 +286,22 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
     if (o.createShapeGroups || o.fileGranularity == V::FileGranularity::START_SHAPE) {
         shapeName = shape != nullptr ? shape->getName() : L"";
         context.namePreparator.legalize(shapeName, mdrx::NamePreparator::ENTITY_SHAPE);
-        context.namePreparator.uniquify(shapeName, mdrx::NamePreparator::ENTITY_SHAPE, context.shapeNamespace);
+        context.namePreparator.uniquify(shapeName, mdrx::NamePreparator::ENTITY_SHAPE, file.shapeNames);
     }
 
-    if (context.scene == nullptr) {
+    if (file.scene == nullptr) {
         std::wstring sceneName = L"scene_" + o.baseName;
         if (o.fileGranularity == V::FileGranularity::MEMORY_BUDGET)
             sceneName += L"_" + std::to_wstring(static_cast<uint32_t>(context.fileCounter));
         else if (o.fileGranularity == V::FileGranularity::START_SHAPE)
             sceneName += L"_" + shapeName;
         std::string const name = utf8(sceneName);
-        context.scene = fbxsdk::FbxScene::Create(manager, name.c_str());
-        if (context.scene == nullptr) {
+        file.scene = fbxsdk::FbxScene::Create(manager, name.c_str());
+        if (file.scene == nullptr) {
             ErrorLog("[fbx] Cannot create scene object, aborting.");
             fail();
         }
-        fbxsdk::FbxDocumentInfo* info = context.scene->GetDocumentInfo();
+        fbxsdk::FbxDocumentInfo* info = file.scene->GetDocumentInfo();
         if (!o.applicationVendor.empty())
             info->Original_ApplicationVendor.Set(fbxsdk::FbxString(o.applicationVendor.c_str()));
         if (!o.applicationName.empty())
@@ -303,15 +313,16 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
             info->SetSubject(o.applicationString.c_str());
         if (!o.author.empty())
             info->SetAuthor(o.author.c_str());
-        context.scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::m);
-        fbxsdk::FbxAnimStack* stack = fbxsdk::FbxAnimStack::Create(context.scene, "animStack0");
-        fbxsdk::FbxAnimLayer* layer = fbxsdk::FbxAnimLayer::Create(context.scene, "animLayer0");
+        file.scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::m);
+        fbxsdk::FbxAnimStack* stack = fbxsdk::FbxAnimStack::Create(file.scene, "animStack0");
+        fbxsdk::FbxAnimLayer* layer = fbxsdk::FbxAnimLayer::Create(file.scene, "animLayer0");
         stack->AddMember(layer);
     }
 
-    fbxsdk::FbxNode* parent = context.scene->GetRootNode();
+    fbxsdk::FbxNode* parent = file.scene->GetRootNode();
+    std::array<double, 3> offset;
     for (int i = 0; i < 3; ++i)
-        context.effectiveOffset[i] = o.globalOffset[i] - context.localOffsetVector[i];
+        offset[i] = o.globalOffset[i] - context.localOffsetVector[i];
 
     if (o.createShapeGroups) {
         fbxsdk::FbxNode* group = fbxsdk::FbxNode::Create(manager, newUniqueNodeName(context, shapeName).c_str());
@@ -329,7 +340,7 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
         .maxAtlasDim(o.maxAtlasDim)
         .atlasAddWrapBorder(o.atlasAddWrapBorder)
         .triangulate(o.triangulateMeshes)
-        .offset(context.effectiveOffset)
+        .offset(offset)
         .processVertexNormals(hostvalues::vertexNormals(o.vertexNormals))
         .mergeVertices(o.mergeVertices)
         .mergeToleranceVertices(static_cast<float>(o.vertexPrecision))
@@ -352,6 +363,7 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
         for (auto& item : instances) {
             mdrx::EncodePreparator::FinalizedInstance const instance = std::move(item);
             std::vector<fbxsdk::FbxMesh*> local;
+            size_t const firstRecord = file.meshRecords.size();
             convertGeometry(context, instance, local);
             auto const& materials = instance.getMaterials();
             std::wstring base = o.meshGranularity == V::MeshGranularity::PER_MATERIAL
@@ -372,11 +384,8 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
             }
             for (size_t k = 0; k < local.size(); ++k) {
                 std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
-                if (o.writeLog) {
-                    context.statInstanceOccurrences.push_back(1);
-                    context.statMeshMaterials.push_back(
-                        {{util::StringUtils::toUTF16FromUTF8(materialName(material)), 1}});
-                }
+                if (o.writeLog)
+                    recordUse(file.meshRecords.at(firstRecord + k), material);
                 fbxsdk::FbxNode* node =
                     addMeshNode(context, meshParent, newUniqueNodeName(context, base), local[k], material);
                 if (local.size() == 1)
@@ -391,17 +400,17 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
     for (auto& item : instances) {
         mdrx::EncodePreparator::FinalizedInstance const instance = std::move(item);
         std::shared_ptr<mdrx::Geometry> const& geometry = instance.getGeometry();
-        size_t first = context.meshes.size();
+        size_t first = file.meshes.size();
         if (mdrx::DataBackend::isCached(generateContext.getCache(), mdr::CT_GEOMETRY, geometry->getURI())) {
-            auto known = context.geometryMeshIndex.find(geometry.get());
-            if (known != context.geometryMeshIndex.end()) {
+            auto known = file.geometryMeshIndex.find(geometry.get());
+            if (known != file.geometryMeshIndex.end()) {
                 first = known->second;
             } else {
-                context.geometryMeshIndex[geometry.get()] = first;
-                convertGeometry(context, instance, context.meshes);
+                file.geometryMeshIndex[geometry.get()] = first;
+                convertGeometry(context, instance, file.meshes);
             }
         } else {
-            convertGeometry(context, instance, context.meshes);
+            convertGeometry(context, instance, file.meshes);
         }
         size_t const meshCount = geometry->getMeshes().size();
 
@@ -436,18 +445,10 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
         for (size_t k = 0; k < meshCount; ++k) {
             size_t const p = first + k;
             std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
-            if (o.writeLog) {
-                std::wstring const mname = util::StringUtils::toUTF16FromUTF8(materialName(material));
-                if (p < context.statInstanceOccurrences.size()) {
-                    context.statInstanceOccurrences[p] += 1;
-                    context.statMeshMaterials[p][mname] += 1;
-                } else {
-                    context.statInstanceOccurrences.push_back(1);
-                    context.statMeshMaterials.push_back({{mname, 1}});
-                }
-            }
+            if (o.writeLog)
+                recordUse(file.meshRecords.at(p), material);
             fbxsdk::FbxNode* node =
-                addMeshNode(context, meshParent, newUniqueNodeName(context, name), context.meshes[p], material);
+                addMeshNode(context, meshParent, newUniqueNodeName(context, name), file.meshes[p], material);
             if (meshCount == 1)
                 setTransformation(node, instance.getTransformation());
         }
