@@ -49,6 +49,16 @@ public:
 
     void convertGeometry(Context& context, mdrx::EncodePreparator::FinalizedInstance const& instance,
                          std::vector<fbxsdk::FbxMesh*>& out);
+    // A node without attribute under `parent`, named uniquely after `name`; `failure` is the log
+    // line (with the name for %s) when it cannot be added.
+    static fbxsdk::FbxNode* addGroupNode(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                                         char const* failure);
+    // Puts the `meshCount` meshes of an instance under `parent`: one mesh node that carries the
+    // instance's transformation, or a node that carries it with a mesh node per mesh, all named
+    // after `name`. With writeLog each mesh counts one more use in its record, from `firstRecord` on.
+    void placeInstance(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                       mdrx::EncodePreparator::FinalizedInstance const& instance, fbxsdk::FbxMesh* const* meshes,
+                       size_t meshCount, size_t firstRecord);
     fbxsdk::FbxNode* addMeshNode(Context& context, fbxsdk::FbxNode* parent, std::string const& name,
                                  fbxsdk::FbxMesh* mesh, std::shared_ptr<mdrx::Material> const& material);
     static void setTransformation(fbxsdk::FbxNode* node, std::vector<double> const& matrix);

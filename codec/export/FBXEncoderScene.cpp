@@ -22,6 +22,8 @@ namespace {
 
 using ErrorLog = mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>;
 
+char const* const GROUP_FAILURE = "[fbx] Failed adding grouping node '%s', aborting.";
+
 namespace V = EncoderOptions::Values;
 
 [[noreturn]] void fail() {
@@ -34,6 +36,12 @@ std::string utf8(std::wstring const& s) {
 
 std::string materialName(std::shared_ptr<mdrx::Material> const& m) {
     return utf8(m ? m->getName() : std::wstring()) + FBXEncoder::MATERIAL_NAME_SUFFIX;
+}
+
+// The name of an instance's first material; empty without one.
+std::wstring firstMaterialName(mdrx::EncodePreparator::FinalizedInstance const& instance) {
+    auto const& materials = instance.getMaterials();
+    return !materials.empty() && materials[0] ? materials[0]->getName() : std::wstring();
 }
 
 // One more node shows the record's mesh, with `material`.
@@ -133,6 +141,36 @@ void FBXEncoder::setTransformation(fbxsdk::FbxNode* node, std::vector<double> co
     node->LclTranslation.Set(fbxsdk::FbxDouble3(t[0], t[1], t[2]));
     node->LclRotation.Set(fbxsdk::FbxDouble3(r[0], r[1], r[2]));
     node->LclScaling.Set(fbxsdk::FbxDouble3(s[0], s[1], s[2]));
+}
+
+fbxsdk::FbxNode* FBXEncoder::addGroupNode(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                                          char const* failure) {
+    fbxsdk::FbxNode* node =
+        fbxsdk::FbxNode::Create(context.file->fbxManager.manager, newUniqueNodeName(context, name).c_str());
+    if (!parent->AddChild(node)) {
+        ErrorLog(failure) % name;
+        fail();
+    }
+    return node;
+}
+
+void FBXEncoder::placeInstance(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                               mdrx::EncodePreparator::FinalizedInstance const& instance,
+                               fbxsdk::FbxMesh* const* meshes, size_t meshCount, size_t firstRecord) {
+    std::vector<std::shared_ptr<mdrx::Material>> const& materials = instance.getMaterials();
+    fbxsdk::FbxNode* meshParent = parent;
+    if (meshCount >= 2) {
+        meshParent = addGroupNode(context, parent, name, GROUP_FAILURE);
+        setTransformation(meshParent, instance.getTransformation());
+    }
+    for (size_t k = 0; k < meshCount; ++k) {
+        std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
+        if (context.options.writeLog)
+            recordUse(context.file->meshRecords.at(firstRecord + k), material);
+        fbxsdk::FbxNode* node = addMeshNode(context, meshParent, newUniqueNodeName(context, name), meshes[k], material);
+        if (meshCount == 1)
+            setTransformation(node, instance.getTransformation());
+    }
 }
 
 fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* parent, std::string const& name,
@@ -324,14 +362,8 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
     for (int i = 0; i < 3; ++i)
         offset[i] = o.globalOffset[i] - context.localOffsetVector[i];
 
-    if (o.createShapeGroups) {
-        fbxsdk::FbxNode* group = fbxsdk::FbxNode::Create(manager, newUniqueNodeName(context, shapeName).c_str());
-        if (!parent->AddChild(group)) {
-            ErrorLog("[fbx] Failed adding node for initial shape %s, aborting.") % shapeName;
-            fail();
-        }
-        parent = group;
-    }
+    if (o.createShapeGroups)
+        parent = addGroupNode(context, parent, shapeName, "[fbx] Failed adding node for initial shape %s, aborting.");
 
     mdrx::EncodePreparator::PreparationFlags flags;
     flags.instancing(o.meshGranularity == V::MeshGranularity::INSTANCED)
@@ -365,32 +397,11 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
             std::vector<fbxsdk::FbxMesh*> local;
             size_t const firstRecord = file.meshRecords.size();
             convertGeometry(context, instance, local);
-            auto const& materials = instance.getMaterials();
-            std::wstring base = o.meshGranularity == V::MeshGranularity::PER_MATERIAL
-                                    ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
-                                    : instance.getShapeName();
+            std::wstring base = o.meshGranularity == V::MeshGranularity::PER_MATERIAL ? firstMaterialName(instance)
+                                                                                      : instance.getShapeName();
             if (base.empty())
                 base = L"Node";
-            fbxsdk::FbxNode* meshParent = parent;
-            if (local.size() >= 2) {
-                std::string const groupName = newUniqueNodeName(context, base);
-                fbxsdk::FbxNode* group = fbxsdk::FbxNode::Create(manager, groupName.c_str());
-                if (!parent->AddChild(group)) {
-                    ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % base;
-                    fail();
-                }
-                setTransformation(group, instance.getTransformation());
-                meshParent = group;
-            }
-            for (size_t k = 0; k < local.size(); ++k) {
-                std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
-                if (o.writeLog)
-                    recordUse(file.meshRecords.at(firstRecord + k), material);
-                fbxsdk::FbxNode* node =
-                    addMeshNode(context, meshParent, newUniqueNodeName(context, base), local[k], material);
-                if (local.size() == 1)
-                    setTransformation(node, instance.getTransformation());
-            }
+            placeInstance(context, parent, base, instance, local.data(), local.size(), firstRecord);
         }
         return;
     }
@@ -417,40 +428,12 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
         auto key = std::make_pair(static_cast<size_t>(static_cast<uint32_t>(instance.getInitialShapeIndex())),
                                   static_cast<uint32_t>(instance.getShapeId()));
         fbxsdk::FbxNode*& group = groups[key];
-        if (group == nullptr) {
-            std::string const groupName = newUniqueNodeName(context, instance.getShapeName());
-            group = fbxsdk::FbxNode::Create(manager, groupName.c_str());
-            if (!parent->AddChild(group)) {
-                ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % instance.getShapeName();
-                fail();
-            }
-        }
+        if (group == nullptr)
+            group = addGroupNode(context, parent, instance.getShapeName(), GROUP_FAILURE);
 
-        auto const& materials = instance.getMaterials();
-        std::wstring name = instance.getPrototypeIndex() < 0
-                                ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
-                                : instance.getShapeName();
+        std::wstring name = instance.getPrototypeIndex() < 0 ? firstMaterialName(instance) : instance.getShapeName();
         name += L"_m";
-        fbxsdk::FbxNode* meshParent = group;
-        if (meshCount >= 2) {
-            std::string const nodeName = newUniqueNodeName(context, name);
-            fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(manager, nodeName.c_str());
-            if (!group->AddChild(node)) {
-                ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % name;
-                fail();
-            }
-            setTransformation(node, instance.getTransformation());
-            meshParent = node;
-        }
-        for (size_t k = 0; k < meshCount; ++k) {
-            size_t const p = first + k;
-            std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
-            if (o.writeLog)
-                recordUse(file.meshRecords.at(p), material);
-            fbxsdk::FbxNode* node =
-                addMeshNode(context, meshParent, newUniqueNodeName(context, name), file.meshes[p], material);
-            if (meshCount == 1)
-                setTransformation(node, instance.getTransformation());
-        }
+        // The meshes of a geometry are as many as its meshes, and each has its record at its index.
+        placeInstance(context, group, name, instance, file.meshes.data() + first, meshCount, first);
     }
 }
