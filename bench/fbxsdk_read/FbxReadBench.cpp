@@ -7,7 +7,9 @@
 // The readers take turns for a number of runs (argument 1, default 5), and the figures are the
 // medians, so that one disturbed run does not decide them.
 
+#include "../support/ChildRun.h"
 #include "../support/FbxFileStream.h"
+#include "../support/GridFile.h"
 
 #include <fbxsdk.h>
 
@@ -16,19 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace fbxsdk;
 
@@ -42,64 +37,8 @@ double Now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double Height(int x, int y) {
-    return std::sin(x * 0.05) * std::cos(y * 0.07) * 3.0;
-}
-
 bool WriteFile() {
-    FbxManager* m = FbxManager::Create();
-    FbxScene* scene = FbxScene::Create(m, "read_bench");
-    FbxMesh* mesh = FbxMesh::Create(m, "grid");
-    mesh->CreateLayer();
-    FbxLayerElementMaterial* material = FbxLayerElementMaterial::Create(mesh, "");
-    material->SetMappingMode(FbxLayerElement::eAllSame);
-    material->SetReferenceMode(FbxLayerElement::eIndexToDirect);
-    material->GetIndexArray().Add(0);
-    mesh->GetLayer(0)->SetMaterials(material);
-    const int width = kColumns + 1;
-    mesh->InitControlPoints(width * (kRows + 1));
-    FbxLayerElementUV* uv = FbxLayerElementUV::Create(mesh, "uvSet0");
-    uv->SetMappingMode(FbxLayerElement::eByPolygonVertex);
-    uv->SetReferenceMode(FbxLayerElement::eIndexToDirect);
-    for (int y = 0; y <= kRows; ++y)
-        for (int x = 0; x <= kColumns; ++x) {
-            mesh->GetControlPoints()[y * width + x] = FbxVector4(x * 0.1, y * 0.1, Height(x, y));
-            uv->GetDirectArray().Add(FbxVector2(x / double(kColumns), y / double(kRows)));
-        }
-    FbxLayerElementNormal* normals = FbxLayerElementNormal::Create(mesh, "");
-    normals->SetMappingMode(FbxLayerElement::eByPolygonVertex);
-    normals->SetReferenceMode(FbxLayerElement::eDirect);
-    mesh->ReservePolygonCount(kColumns * kRows);
-    mesh->ReservePolygonVertexCount(4 * kColumns * kRows);
-    for (int y = 0; y < kRows; ++y)
-        for (int x = 0; x < kColumns; ++x) {
-            const int a = y * width + x;
-            mesh->BeginPolygon();
-            for (int v : {a, a + 1, a + width + 1, a + width}) {
-                mesh->AddPolygon(v);
-                uv->GetIndexArray().Add(v);
-                const int vx = v % width, vy = v / width;
-                const double dx = (Height(vx + 1, vy) - Height(vx - 1, vy)) / 0.2,
-                             dy = (Height(vx, vy + 1) - Height(vx, vy - 1)) / 0.2,
-                             len = std::sqrt(dx * dx + dy * dy + 1);
-                normals->GetDirectArray().Add(FbxVector4(-dx / len, -dy / len, 1 / len, 1.0));
-            }
-            mesh->EndPolygon();
-        }
-    mesh->GetLayer(0)->SetNormals(normals);
-    mesh->GetLayer(0)->SetUVs(uv, FbxLayerElement::eTextureDiffuse);
-    FbxNode* node = FbxNode::Create(m, "gridNode");
-    node->AddNodeAttribute(mesh);
-    node->AddMaterial(FbxSurfaceLambert::Create(m, "grid_mat"));
-    scene->GetRootNode()->AddChild(node);
-    bench::FbxFileStream stream("wb");
-    FbxExporter* exporter = FbxExporter::Create(m, "");
-    const int writer = m->GetIOPluginRegistry()->FindWriterIDByDescription("FBX binary (*.fbx)");
-    const bool ok = exporter->Initialize(&stream, const_cast<char*>(kPath), writer, nullptr) && exporter->Export(scene);
-    if (!ok)
-        std::printf("writing failed: %s\n", exporter->GetStatus().GetErrorString());
-    m->Destroy();
-    return ok;
+    return bench::WriteGridFile(kPath, kColumns, kRows);
 }
 
 struct Result {
@@ -148,51 +87,15 @@ int ReadAssimp() {
 // Runs this program again for one reader; its peak memory is the child's peak resident size.
 Result Measure(const char* self, const char* reader) {
     Result r;
-    int out[2];
-    if (pipe(out) != 0)
-        return r;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>(self), const_cast<char*>(reader), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        return r;
-    }
-    char text[128] = {};
-    ssize_t got = 0, n;
-    while ((n = read(out[0], text + got, sizeof text - 1 - static_cast<size_t>(got))) > 0)
-        got += n;
-    close(out[0]);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(text, "%lf %lld %lf %lf", &r.seconds, &r.corners, &r.initialize, &r.import) >= 2;
-    r.peakMB = usage.ru_maxrss / 1024.0;
+    const bench::ChildResult child = bench::RunChild({self, reader});
+    r.ok = child.ok &&
+           std::sscanf(child.out.c_str(), "%lf %lld %lf %lf", &r.seconds, &r.corners, &r.initialize, &r.import) >= 2;
+    r.peakMB = child.peakMB;
     return r;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The median of one figure over the runs, with its range.
-struct Spread {
-    double median, low, high;
-};
-template <class Get> Spread Over(const std::vector<Result>& runs, Get get) {
-    std::vector<double> v;
-    for (const Result& r : runs)
-        v.push_back(get(r));
-    return {Median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
+template <class Get> bench::Spread Over(const std::vector<Result>& runs, Get get) {
+    return bench::SpreadOf(runs, get);
 }
 
 } // namespace
@@ -207,11 +110,8 @@ int main(int argc, char** argv) {
     stat(kPath, &st);
     std::printf("file: %s, %.1f MB, %d quads; %d runs of each reader, medians [lowest, highest]\n", kPath,
                 st.st_size / 1e6, kColumns * kRows, runs);
-    const char* self = "/proc/self/exe";
-    char path[4096] = {};
-    const ssize_t len = readlink(self, path, sizeof path - 1);
-    if (len > 0)
-        self = path;
+    const std::string selfPath = bench::SelfPath();
+    const char* self = selfPath.c_str();
     Measure(self, "ours"); // brings the file into the page cache
     std::vector<Result> ours, assimp;
     bool ok = true;
@@ -220,18 +120,18 @@ int main(int argc, char** argv) {
         assimp.push_back(Measure(self, "assimp"));
         ok = ok && ours.back().ok && assimp.back().ok && ours.back().corners == assimp.back().corners;
     }
-    const Spread ourTime = Over(ours, [](const Result& r) { return r.seconds; });
-    const Spread ourPeak = Over(ours, [](const Result& r) { return r.peakMB; });
-    const Spread initialize = Over(ours, [](const Result& r) { return r.initialize; });
-    const Spread import = Over(ours, [](const Result& r) { return r.import; });
-    const Spread theirTime = Over(assimp, [](const Result& r) { return r.seconds; });
-    const Spread theirPeak = Over(assimp, [](const Result& r) { return r.peakMB; });
+    const bench::Spread ourTime = Over(ours, [](const Result& r) { return r.seconds; });
+    const bench::Spread ourPeak = Over(ours, [](const Result& r) { return r.peakMB; });
+    const bench::Spread initialize = Over(ours, [](const Result& r) { return r.initialize; });
+    const bench::Spread import = Over(ours, [](const Result& r) { return r.import; });
+    const bench::Spread theirTime = Over(assimp, [](const Result& r) { return r.seconds; });
+    const bench::Spread theirPeak = Over(assimp, [](const Result& r) { return r.peakMB; });
     std::vector<Result> ratios(ours.size());
     for (size_t k = 0; k < ours.size(); ++k)
         ratios[k].seconds = assimp[k].seconds / ours[k].seconds;
-    const Spread ratio = Over(ratios, [](const Result& r) { return r.seconds; });
+    const bench::Spread ratio = Over(ratios, [](const Result& r) { return r.seconds; });
     std::printf("%-22s %25s %26s\n", "reader", "seconds", "peak MB");
-    auto row = [](const char* name, const Spread& t, const Spread* peak) {
+    auto row = [](const char* name, const bench::Spread& t, const bench::Spread* peak) {
         std::printf("%-22s %8.3f [%6.3f, %6.3f]", name, t.median, t.low, t.high);
         if (peak)
             std::printf(" %8.1f [%6.1f, %6.1f]", peak->median, peak->low, peak->high);

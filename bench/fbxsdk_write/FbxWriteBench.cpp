@@ -4,6 +4,7 @@
 // arrays the file holds.
 
 #include "../support/FbxFileStream.h"
+#include "../support/GridFile.h"
 
 #include <fbxsdk.h>
 
@@ -94,13 +95,7 @@ Geometry MakeGeometry() {
 // two UV sets on layers 0 and 1.
 FbxScene* BuildScene(FbxManager* m, const Geometry& g, size_t& rawBytes) {
     FbxScene* scene = FbxScene::Create(m, "scene_bench");
-    FbxMesh* mesh = FbxMesh::Create(m, "grid");
-    mesh->CreateLayer();
-    FbxLayerElementMaterial* material = FbxLayerElementMaterial::Create(mesh, "");
-    material->SetMappingMode(FbxLayerElement::eAllSame);
-    material->SetReferenceMode(FbxLayerElement::eIndexToDirect);
-    material->GetIndexArray().Add(0);
-    mesh->GetLayer(0)->SetMaterials(material);
+    FbxMesh* mesh = bench::OneMaterialMesh(m, "grid");
     const int points = static_cast<int>(g.points.size() / 3);
     mesh->InitControlPoints(points);
     for (int i = 0; i < points; ++i)

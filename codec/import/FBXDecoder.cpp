@@ -4,8 +4,8 @@
 #include "FBXStreamReader.h"
 #include "FBXUtils.h"
 
-#include "../frame/LockedFbxManager.h"
-#include "../frame/StringUtils.h"
+#include "../common/LockedFbxManager.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/GeometryBuilder.h"
 #include "mdrx/Log.h"
@@ -18,7 +18,9 @@
 
 #include <boost/filesystem.hpp>
 
+#include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 std::wstring const FBXDecoder::ID(L"com.talo.mdr.codecs.FBXDecoder");
@@ -42,42 +44,69 @@ template <typename T> using FbxPtr = std::unique_ptr<T, FbxDestroyer>;
 
 char const* const INIT_ERROR = "FBXDecoder: An error occurred during file initialization: ";
 
+// A decode that runs out of memory fails: the message says what the memory was for.
+[[noreturn]] void outOfMemory(std::string const& what) {
+    ErrorLog("FBXDecoder: %s") % what;
+    throw OutOfMemoryError("FBXDecoder: " + what);
+}
+
+// `remaining`: the instances of the mesh not compiled yet, this one included; the last lets go of
+// the mesh's builder, so that its arrays pass on to that last copy.
 void compileInstance(FBXInterpreter& interpreter, FBXInterpreter::MeshInst const& instance,
-                     mdrx::GeometryBuilder& geometryBuilder) {
+                     mdrx::GeometryBuilder& geometryBuilder, size_t& remaining) {
     auto const entry = interpreter.meshBuilders.find(instance.meshId);
     if (entry == interpreter.meshBuilders.end()) {
         WarningLog("Could not resolve mesh reference: %d") % static_cast<unsigned long long>(instance.meshId);
         return;
     }
-    FBXInterpreter::MeshBuilderInfo const& info = entry->second;
-    std::shared_ptr<mdrx::Mesh> const prototype = info.builder->createShared();
-    auto meshBuilder = std::make_shared<mdrx::MeshBuilder>(*prototype, instance.transformation);
-    meshBuilder->resetMaterials();
-    for (int32_t i = 0; i < info.materialCount; ++i) {
-        auto const id = instance.materialIds.find(i);
-        if (id == instance.materialIds.end()) {
-            interpreter.warnings.emplace_back(
-                L"detected face material inconsistency. Expected material id that was not present");
-            WarningLog("detected face material inconsistency. Expected material with id %d but none present.") % i;
-            meshBuilder->addMaterial(interpreter.defaultMaterial);
-            continue;
+    FBXInterpreter::MeshBuilderInfo& info = entry->second;
+    std::string copying = "mesh " + std::to_string(instance.meshId);
+    try {
+        std::shared_ptr<mdrx::Mesh> prototype = info.builder->createShared();
+        copying = "mesh '" + util::StringUtils::toUTF8FromUTF16(prototype->getName()) + "' (" +
+                  std::to_string(prototype->getFaceCount()) + " faces, " +
+                  std::to_string(prototype->getVertexCoords().size() / 3) + " vertices)";
+        auto meshBuilder = std::make_shared<mdrx::MeshBuilder>(*prototype, instance.transformation);
+        prototype.reset();
+        if (--remaining == 0)
+            info.builder.reset();
+        meshBuilder->resetMaterials();
+        for (int32_t i = 0; i < info.materialCount; ++i) {
+            auto const id = instance.materialIds.find(i);
+            if (id == instance.materialIds.end()) {
+                interpreter.warnings.emplace_back(
+                    L"detected face material inconsistency. Expected material id that was not present");
+                WarningLog("detected face material inconsistency. Expected material with id %d but none present.") % i;
+                meshBuilder->addMaterial(interpreter.defaultMaterial);
+                continue;
+            }
+            auto const material = interpreter.materials.find(id->second);
+            meshBuilder->addMaterial(material != interpreter.materials.end() ? material->second
+                                                                             : interpreter.defaultMaterial);
         }
-        auto const material = interpreter.materials.find(id->second);
-        meshBuilder->addMaterial(material != interpreter.materials.end() ? material->second
-                                                                         : interpreter.defaultMaterial);
+        if (info.hasUnassignedFaces)
+            meshBuilder->addMaterial(interpreter.defaultMaterial);
+        std::wstring w;
+        std::shared_ptr<mdrx::Mesh> const mesh = meshBuilder->createShared(&w);
+        if (!w.empty())
+            interpreter.warnings.push_back(w);
+        geometryBuilder.addMesh(mesh);
+    } catch (std::bad_alloc const&) {
+        outOfMemory("out of memory making the geometry's copy of " + copying);
     }
-    if (info.hasUnassignedFaces)
-        meshBuilder->addMaterial(interpreter.defaultMaterial);
-    std::wstring w;
-    std::shared_ptr<mdrx::Mesh> const mesh = meshBuilder->createShared(&w);
-    if (!w.empty())
-        interpreter.warnings.push_back(w);
-    geometryBuilder.addMesh(mesh);
 }
 
 } // namespace
 
 FBXDecoder::~FBXDecoder() = default;
+
+void FBXDecoder::compileInstances(FBXInterpreter& interpreter, mdrx::GeometryBuilder& geometryBuilder) {
+    std::map<uint64_t, size_t> remaining;
+    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
+        ++remaining[instance.meshId];
+    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
+        compileInstance(interpreter, instance, geometryBuilder, remaining[instance.meshId]);
+}
 
 void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, std::istream& stream, mdr::Cache* cache,
                         std::wstring const& key, mdrx::ResolveMap const* resolveMap, std::wstring& warnings) {
@@ -136,8 +165,11 @@ void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, st
 
     std::wstring importFailure;
     if (!importer->Import(scene.get(), false)) {
-        // What was read up to the failure is still built; the failure is told, not hidden.
+        // What was read up to the failure is still built; the failure is told, not hidden. Memory
+        // the library could not have fails the decode.
         std::string const error = importer->GetStatus().GetErrorString();
+        if (importer->GetStatus().GetCode() == fbxsdk::FbxStatus::eInsufficientMemory)
+            outOfMemory(error);
         WarningLog("FBXDecoder: An error occurred during file import: %s") % error;
         importFailure = L"An error occurred during file import: " + util::StringUtils::toUTF16FromUTF8(error);
     }
@@ -158,6 +190,10 @@ void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, st
     if (fbxsdk::FbxNode const* root = scene->GetRootNode()) {
         try {
             interpreter.handleNode(root);
+        } catch (OutOfMemoryError const& e) {
+            outOfMemory(e.what());
+        } catch (std::bad_alloc const&) {
+            outOfMemory("out of memory while processing the scene");
         } catch (std::exception const& e) {
             std::wstring const what = util::StringUtils::toUTF16FromUTF8(e.what());
             interpreter.warnings.push_back(L"caught exception while processing the scene: " + what);
@@ -168,11 +204,21 @@ void FBXDecoder::decode(std::vector<std::shared_ptr<mdrx::Content>>& results, st
         }
     }
 
+    // Nothing of the FBX scene is read after the walk: the manager goes now with every object in it,
+    // so that the geometry's copies of the meshes take the room the scene held. The FBX lock is
+    // kept to the end.
+    callback.release();
+    importer.release();
+    scene.release();
+    settings.release();
+    fbxManager.manager->Destroy();
+    fbxManager.manager = nullptr;
+    reader.reset();
+
     InfoLog("Compiling assets");
     auto geometryBuilder = std::make_shared<mdrx::GeometryBuilder>();
     geometryBuilder->setURI(interpreter.uri);
-    for (FBXInterpreter::MeshInst const& instance : interpreter.meshInstances)
-        compileInstance(interpreter, instance, *geometryBuilder);
+    compileInstances(interpreter, *geometryBuilder);
     std::wstring geometryWarnings;
     std::shared_ptr<mdrx::Geometry> const geometry = geometryBuilder->createShared(&geometryWarnings);
     results.push_back(geometry);

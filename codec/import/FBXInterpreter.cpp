@@ -1,6 +1,6 @@
 #include "FBXInterpreter.h"
 
-#include "../frame/StringUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/Log.h"
 
@@ -25,9 +25,9 @@ std::vector<double> placement(fbxsdk::FbxNode const* node) {
 
 } // namespace
 
-bool FBXInterpreter::handleNode(fbxsdk::FbxNode const* node) {
-    bool result = true;
-    // A level-of-detail group hands over to one of its children, within this call.
+fbxsdk::FbxNode const* FBXInterpreter::handleOwnPart(fbxsdk::FbxNode const* node, bool& result) {
+    result = true;
+    // A level-of-detail group hands over to one of its children, in its place.
     for (;;) {
         DetailLog("Handling node %s.") % std::string(node->GetName());
         int const attributeCount = node->GetNodeAttributeCount();
@@ -37,7 +37,7 @@ bool FBXInterpreter::handleNode(fbxsdk::FbxNode const* node) {
         }
         fbxsdk::FbxNodeAttribute const* attribute = node->GetNodeAttribute();
         if (attribute == nullptr || attributeCount == 0)
-            break;
+            return node;
 
         fbxsdk::FbxNodeAttribute::EType const type = attribute->GetAttributeType();
         if (type == fbxsdk::FbxNodeAttribute::eLODGroup) {
@@ -47,7 +47,7 @@ bool FBXInterpreter::handleNode(fbxsdk::FbxNode const* node) {
             fbxsdk::FbxNode const* level = node->GetChildCount(false) > 0 ? node->GetChild(0) : nullptr;
             if (level == nullptr) {
                 InfoLog("  Level of Detail node has no children");
-                break;
+                return node;
             }
             node = level;
             continue;
@@ -56,7 +56,7 @@ bool FBXInterpreter::handleNode(fbxsdk::FbxNode const* node) {
         fbxsdk::FbxMesh const* mesh = fbxsdk::FbxCast<fbxsdk::FbxMesh>(attribute);
         if (type != fbxsdk::FbxNodeAttribute::eMesh || mesh == nullptr) {
             InfoLog("Found unsupported node of type %s.") % std::string(node->GetTypeName());
-            break;
+            return node;
         }
 
         uint64_t const id = mesh->GetUniqueID();
@@ -64,14 +64,14 @@ bool FBXInterpreter::handleNode(fbxsdk::FbxNode const* node) {
         if (meshBuilders.count(id) == 0) {
             if (mesh->GetPolygonCount() == 0) {
                 InfoLog("  Mesh has no faces");
-                break;
+                return node;
             }
             if (mesh->GetControlPointsCount() < 1) {
                 WarningLog("  Detected zero vertices in geometry %d while having %d polygons.") %
                     util::StringUtils::toUTF16FromUTF8(mesh->GetName()) % mesh->GetPolygonCount();
                 warnings.emplace_back(L"Detected zero vertices in geometry.");
                 result = false;
-                break;
+                return node;
             }
             convertMesh(mesh);
         }
@@ -89,13 +89,37 @@ bool FBXInterpreter::handleNode(fbxsdk::FbxNode const* node) {
         }
         instance.transformation = placement(node);
         meshInstances.push_back(std::move(instance));
-        break;
+        return node;
     }
+}
 
-    for (int i = 0; i < node->GetChildCount(false); ++i) {
-        fbxsdk::FbxNode const* child = node->GetChild(i);
-        if (child != nullptr && !handleNode(child))
+bool FBXInterpreter::handleNode(fbxsdk::FbxNode const* node) {
+    // Depth first with a stack of its own: a scene graph may be far deeper than a thread's stack.
+    // Each entry is a node whose own part is done, with the next child to visit and the result
+    // of its own part, which counts once its children are through.
+    struct Visit {
+        fbxsdk::FbxNode const* node;
+        int nextChild;
+        bool result;
+    };
+    std::vector<Visit> stack;
+    bool result = true;
+    node = handleOwnPart(node, result);
+    stack.push_back({node, 0, result});
+    while (!stack.empty()) {
+        Visit& top = stack.back();
+        if (top.nextChild < top.node->GetChildCount(false)) {
+            fbxsdk::FbxNode const* child = top.node->GetChild(top.nextChild++);
+            if (child == nullptr)
+                continue;
+            child = handleOwnPart(child, result);
+            stack.push_back({child, 0, result});
+            continue;
+        }
+        // A node whose own part failed stops the whole walk once its children are through.
+        if (!top.result)
             return false;
+        stack.pop_back();
     }
-    return result;
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ class FbxMesh;
 class FbxNode;
 class FbxSurfaceMaterial;
 } // namespace fbxsdk
+
+// Memory that a decode could not have: the decode fails with it, its message naming what the memory
+// was for and how much of it there was.
+class OutOfMemoryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Walks an imported FBX scene (in metres, Y up, right-handed) and gathers what the decoder
 // builds its geometry from: one mesh builder per FBX mesh, one instance per node that shows a
@@ -45,7 +53,7 @@ public:
         std::map<int32_t, uint64_t> materialIds;
     };
 
-    // Handles the node and then its children; false stops the walk.
+    // Handles the node and then its children, depth first; false stops the walk.
     bool handleNode(fbxsdk::FbxNode const* node);
     void convertMesh(fbxsdk::FbxMesh const* mesh);
 
@@ -61,6 +69,10 @@ public:
     std::set<std::string> embeddedNames;
 
 private:
+    // The node itself, without its children: answers the node whose children come next (the
+    // level that stands for a level-of-detail group, else the node) and sets `result` to false
+    // when the walk is to stop after them.
+    fbxsdk::FbxNode const* handleOwnPart(fbxsdk::FbxNode const* node, bool& result);
     // Makes the runtime material of an FBX material and stores it under its unique id; failures
     // become warnings.
     void parseMaterial(fbxsdk::FbxSurfaceMaterial const* material);

@@ -3,14 +3,16 @@
 
 #include "FBXInterpreter.h"
 
-#include "../frame/StringUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/Log.h"
 
 #include <fbxsdk.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -106,188 +108,312 @@ template <typename Element> int controlPointEntry(Element const& element, int i,
     return i;
 }
 
+// The direct-array position of the value that a layer element gives one corner of a polygon, as
+// the mesh's per-corner getters find it: by the element's mapping the control point, the corner
+// (counted over all polygons), the polygon or the one value for all, then through the index
+// array unless the element refers directly. -1 when the element gives the corner nothing. The
+// element's modes and index array are read once, not per corner.
+class CornerEntries {
+public:
+    template <typename Element>
+    explicit CornerEntries(Element const& element)
+        : mMapping(element.GetMappingMode()),
+          mIndices(element.GetReferenceMode() != fbxsdk::FbxLayerElement::eDirect ? &element.GetIndexArray() : nullptr),
+          mIndexCount(mIndices != nullptr ? mIndices->GetCount() : 0) {}
+
+    int operator()(int polygon, int corner, int controlPoint) const {
+        using fbxsdk::FbxLayerElement;
+        int item = -1;
+        switch (mMapping) {
+        case FbxLayerElement::eByControlPoint:
+            item = controlPoint;
+            break;
+        case FbxLayerElement::eByPolygonVertex:
+            item = corner;
+            break;
+        case FbxLayerElement::eByPolygon:
+            item = polygon;
+            break;
+        case FbxLayerElement::eAllSame:
+            item = 0;
+            break;
+        default:
+            return -1;
+        }
+        if (item < 0)
+            return -1;
+        if (mIndices != nullptr)
+            return item < mIndexCount ? mIndices->GetAt(item) : -1;
+        return item;
+    }
+
+private:
+    fbxsdk::FbxLayerElement::EMappingMode mMapping;
+    fbxsdk::FbxLayerElementArrayTemplate<int> const* mIndices;
+    int mIndexCount;
+};
+
+// The slots of the UV sets mapped by control point, in the order their corner indices are added.
+std::vector<uint32_t> controlPointSlots(std::vector<int> const& uvSets, SlotSets const& slotSets) {
+    std::vector<uint32_t> slots;
+    for (int j : uvSets)
+        for (int32_t s : slotSets[static_cast<size_t>(j)])
+            slots.push_back(static_cast<uint32_t>(s));
+    return slots;
+}
+
 } // namespace
 
 void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
     using fbxsdk::FbxLayerElement;
 
-    fbxsdk::FbxLayerElementNormal const* const normalElement =
-        mesh->GetElementNormalCount() > 0 ? mesh->GetElementNormal(0) : nullptr;
-    bool const normalsPresent = normalElement != nullptr && normalElement->GetMappingMode() != FbxLayerElement::eNone;
+    // What is being made, for the error when memory runs out.
+    std::string making = "the mesh";
+    try {
+        fbxsdk::FbxLayerElementNormal const* const normalElement =
+            mesh->GetElementNormalCount() > 0 ? mesh->GetElementNormal(0) : nullptr;
+        bool const normalsPresent =
+            normalElement != nullptr && normalElement->GetMappingMode() != FbxLayerElement::eNone;
 
-    fbxsdk::FbxNode const* const node = mesh->GetNode(0);
-    int32_t const materialCount = node != nullptr ? node->GetMaterialCount() : 0;
+        fbxsdk::FbxNode const* const node = mesh->GetNode(0);
+        int32_t const materialCount = node != nullptr ? node->GetMaterialCount() : 0;
 
-    // UV slots.
-    fbxsdk::FbxStringList uvSetNames;
-    mesh->GetUVSetNames(uvSetNames);
-    SlotSets slotSets(static_cast<size_t>(uvSetNames.GetCount()));
-    for (UVSlotPass const& pass : UV_SLOT_PASSES) {
-        for (int32_t m = 0; m < materialCount; ++m) {
-            fbxsdk::FbxSurfaceMaterial const* material = node->GetMaterial(m);
-            if (material != nullptr)
-                assignPass(pass, material, uvSetNames, slotSets);
-        }
-    }
-    settleSlots(slotSets);
-    // UV layers are matched to UV set names by position; a layer without a name has no slot set.
-    int const uvLayerCount = std::min(mesh->GetUVLayerCount(), uvSetNames.GetCount());
-
-    auto builder = std::make_shared<mdrx::MeshBuilder>();
-    std::wstring name = util::StringUtils::toUTF16FromUTF8(mesh->GetName());
-    if (name.empty() && uri)
-        name = uri->getBaseName();
-    builder->setName(name);
-
-    if (materialCount > 0)
-        for (int32_t i = 0; i < materialCount + 1; ++i)
-            builder->addMaterial(defaultMaterial);
-
-    int const controlPointCount = mesh->GetControlPointsCount();
-    fbxsdk::FbxVector4 const* const controlPoints = mesh->GetControlPoints();
-    {
-        std::vector<double> coords;
-        coords.reserve(3 * static_cast<size_t>(controlPointCount));
-        for (int i = 0; i < controlPointCount; ++i) {
-            coords.push_back(controlPoints[i][0]);
-            coords.push_back(controlPoints[i][1]);
-            coords.push_back(controlPoints[i][2]);
-        }
-        builder->addVertexCoords(coords);
-    }
-    DetailLog("    Vertex import finished.");
-
-    fbxsdk::FbxLayerElementMaterial const* const materialElement =
-        mesh->GetElementMaterialCount() > 0 ? mesh->GetElementMaterial(0) : nullptr;
-    int const normalMode = normalsPresent ? static_cast<int>(normalElement->GetMappingMode()) : 0;
-    bool const normalsByControlPoint = normalMode == FbxLayerElement::eByControlPoint;
-
-    std::vector<int> uvSetsByControlPoint;
-    for (int j = 0; j < uvLayerCount; ++j) {
-        fbxsdk::FbxLayerElementUV const* uv = mesh->GetElementUV(j, FbxLayerElement::eUnknown);
-        if (!slotSets[static_cast<size_t>(j)].empty() && uv != nullptr &&
-            uv->GetMappingMode() == FbxLayerElement::eByControlPoint)
-            uvSetsByControlPoint.push_back(j);
-    }
-
-    // Faces.
-    bool hasUnassignedFaces = false;
-    int const polygonCount = mesh->GetPolygonCount();
-    int materialIndex = 0;
-    int encircling = -1;
-    for (int p = 0; p < polygonCount; ++p) {
-        uint32_t const face = builder->addFace();
-        if (materialElement != nullptr) {
-            int const v = indexAt(materialElement->GetIndexArray(), p, materialIndex);
-            if (v < 0) {
-                builder->setFaceMaterialIndex(face, static_cast<uint32_t>(materialCount));
-                hasUnassignedFaces = true;
-            } else {
-                builder->setFaceMaterialIndex(face, static_cast<uint32_t>(v));
+        // UV slots.
+        fbxsdk::FbxStringList uvSetNames;
+        mesh->GetUVSetNames(uvSetNames);
+        SlotSets slotSets(static_cast<size_t>(uvSetNames.GetCount()));
+        for (UVSlotPass const& pass : UV_SLOT_PASSES) {
+            for (int32_t m = 0; m < materialCount; ++m) {
+                fbxsdk::FbxSurfaceMaterial const* material = node->GetMaterial(m);
+                if (material != nullptr)
+                    assignPass(pass, material, uvSetNames, slotSets);
             }
         }
-        int const size = mesh->GetPolygonSize(p);
-        for (int k = 0; k < size; ++k) {
-            auto const c = static_cast<uint32_t>(mesh->GetPolygonVertex(p, k));
-            builder->addFaceVertexIndex(face, c);
-            if (normalsByControlPoint)
-                builder->addFaceNormalIndex(face, c);
-            for (int j : uvSetsByControlPoint)
-                for (int32_t s : slotSets[static_cast<size_t>(j)])
-                    builder->addFaceUVIndex(face, static_cast<uint32_t>(s), c);
-        }
-        if (!mesh->GetPolyHoleInfo(p))
-            encircling = p;
-        else if (encircling < 0)
-            warnings.emplace_back(
-                L"Detected a hole as the first face. This is not possible. Hole information is not set.");
-        else
-            builder->addFaceHoleIndex(static_cast<uint32_t>(encircling), face);
-    }
+        settleSlots(slotSets);
+        // UV layers are matched to UV set names by position; a layer without a name has no slot set.
+        int const uvLayerCount = std::min(mesh->GetUVLayerCount(), uvSetNames.GetCount());
 
-    // Normals.
-    if (normalsPresent) {
-        std::vector<double> coords;
-        if (normalsByControlPoint) {
-            coords.reserve(3 * static_cast<size_t>(controlPointCount));
-            auto const& direct = normalElement->GetDirectArray();
-            int last = 0;
+        auto builder = std::make_shared<mdrx::MeshBuilder>();
+        std::wstring name = util::StringUtils::toUTF16FromUTF8(mesh->GetName());
+        if (name.empty() && uri)
+            name = uri->getBaseName();
+        builder->setName(name);
+
+        if (materialCount > 0)
+            for (int32_t i = 0; i < materialCount + 1; ++i)
+                builder->addMaterial(defaultMaterial);
+
+        int const controlPointCount = mesh->GetControlPointsCount();
+        auto const points = static_cast<size_t>(controlPointCount);
+        fbxsdk::FbxVector4 const* const controlPoints = mesh->GetControlPoints();
+        making = "the vertex coordinates (" + std::to_string(points) + " control points, " +
+                 std::to_string(points * 3 * sizeof(double)) + " bytes)";
+        {
+            std::vector<double> coords(3 * points);
+            double* out = coords.data();
             for (int i = 0; i < controlPointCount; ++i) {
-                fbxsdk::FbxVector4 const n = direct.GetAt(controlPointEntry(*normalElement, i, last));
-                coords.push_back(n[0]);
-                coords.push_back(n[1]);
-                coords.push_back(n[2]);
+                *out++ = controlPoints[i][0];
+                *out++ = controlPoints[i][1];
+                *out++ = controlPoints[i][2];
             }
-        } else {
-            coords.reserve(3 * static_cast<size_t>(mesh->GetPolygonVertexCount()));
-            uint32_t n = 0;
-            for (int p = 0; p < polygonCount; ++p) {
-                int const size = mesh->GetPolygonSize(p);
-                for (int k = 0; k < size; ++k) {
-                    fbxsdk::FbxVector4 normal(0.0, 0.0, 0.0, 0.0);
-                    mesh->GetPolygonVertexNormal(p, k, normal);
-                    coords.push_back(normal[0]);
-                    coords.push_back(normal[1]);
-                    coords.push_back(normal[2]);
-                    builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
+            builder->addVertexCoords(std::move(coords));
+        }
+        DetailLog("    Vertex import finished.");
+        // The scene is the decoder's own. Its copy of the mesh is let go of part by part as the
+        // conversion is done with each, so that the peak holds one copy of the geometry.
+        auto* const scenesMesh = const_cast<fbxsdk::FbxMesh*>(mesh);
+        scenesMesh->InitControlPoints(0);
+
+        fbxsdk::FbxLayerElementMaterial const* const materialElement =
+            mesh->GetElementMaterialCount() > 0 ? mesh->GetElementMaterial(0) : nullptr;
+        int const normalMode = normalsPresent ? static_cast<int>(normalElement->GetMappingMode()) : 0;
+        bool const normalsByControlPoint = normalMode == FbxLayerElement::eByControlPoint;
+
+        std::vector<int> uvSetsByControlPoint;
+        for (int j = 0; j < uvLayerCount; ++j) {
+            fbxsdk::FbxLayerElementUV const* uv = mesh->GetElementUV(j, FbxLayerElement::eUnknown);
+            if (!slotSets[static_cast<size_t>(j)].empty() && uv != nullptr &&
+                uv->GetMappingMode() == FbxLayerElement::eByControlPoint)
+                uvSetsByControlPoint.push_back(j);
+        }
+        std::vector<uint32_t> const cornerSlots = controlPointSlots(uvSetsByControlPoint, slotSets);
+
+        // Faces, in one pass over the polygons' corners.
+        int const polygonCount = mesh->GetPolygonCount();
+        int const cornerCount = mesh->GetPolygonVertexCount();
+        int const* const corners = mesh->GetPolygonVertices();
+        making =
+            "the faces (" + std::to_string(polygonCount) + " polygons, " + std::to_string(cornerCount) + " corners)";
+        bool hasUnassignedFaces = false;
+        int materialIndex = 0;
+        int encircling = -1;
+        // Without a hole element no polygon is a hole.
+        bool const holes = mesh->GetElementHoleCount() > 0;
+        for (int p = 0; p < polygonCount; ++p) {
+            uint32_t const face = builder->addFace();
+            if (materialElement != nullptr) {
+                int const v = indexAt(materialElement->GetIndexArray(), p, materialIndex);
+                if (v < 0) {
+                    builder->setFaceMaterialIndex(face, static_cast<uint32_t>(materialCount));
+                    hasUnassignedFaces = true;
+                } else {
+                    builder->setFaceMaterialIndex(face, static_cast<uint32_t>(v));
                 }
             }
+            int const start = mesh->GetPolygonVertexIndex(p);
+            int const size = mesh->GetPolygonSize(p);
+            for (int k = 0; k < size; ++k) {
+                auto const c = static_cast<uint32_t>(corners[start + k]);
+                builder->addFaceVertexIndex(face, c);
+                if (normalsByControlPoint)
+                    builder->addFaceNormalIndex(face, c);
+                for (uint32_t s : cornerSlots)
+                    builder->addFaceUVIndex(face, s, c);
+            }
+            if (!holes || !mesh->GetPolyHoleInfo(p))
+                encircling = p;
+            else if (encircling < 0)
+                warnings.emplace_back(
+                    L"Detected a hole as the first face. This is not possible. Hole information is not set.");
+            else
+                builder->addFaceHoleIndex(static_cast<uint32_t>(encircling), face);
         }
-        builder->addNormalCoords(coords);
-    }
 
-    // Texture coordinates: every slot of a set gets the same coordinates and indices.
-    if (mesh->GetElementUVCount() > 0) {
-        for (int j = 0; j < uvLayerCount; ++j) {
-            std::set<int32_t> const& slots = slotSets[static_cast<size_t>(j)];
-            fbxsdk::FbxLayerElementUV const* uv = mesh->GetElementUV(j, FbxLayerElement::eUnknown);
-            if (slots.empty() || uv == nullptr)
-                continue;
+        // Normals.
+        if (normalsPresent) {
+            auto const& direct = normalElement->GetDirectArray();
             std::vector<double> coords;
-            if (uv->GetMappingMode() == FbxLayerElement::eByControlPoint) {
-                coords.reserve(2 * static_cast<size_t>(controlPointCount));
-                auto const& direct = uv->GetDirectArray();
+            if (normalsByControlPoint) {
+                making = "the normals (" + std::to_string(points) + " normals, " +
+                         std::to_string(points * 3 * sizeof(double)) + " bytes)";
+                coords.resize(3 * points);
+                double* out = coords.data();
                 int last = 0;
                 for (int i = 0; i < controlPointCount; ++i) {
-                    fbxsdk::FbxVector2 const value = direct.GetAt(controlPointEntry(*uv, i, last));
-                    coords.push_back(value[0]);
-                    coords.push_back(value[1]);
+                    fbxsdk::FbxVector4 const n = direct.GetAt(controlPointEntry(*normalElement, i, last));
+                    *out++ = n[0];
+                    *out++ = n[1];
+                    *out++ = n[2];
                 }
             } else {
-                char const* const setName = uvSetNames.GetStringAt(j);
-                size_t mapped = 0;
-                for (int p = 0; p < polygonCount; ++p) {
-                    int const size = mesh->GetPolygonSize(p);
-                    for (int k = 0; k < size; ++k) {
-                        fbxsdk::FbxVector2 value;
-                        bool unmapped = false;
-                        mesh->GetPolygonVertexUV(p, k, setName, value, unmapped);
-                        if (!unmapped)
-                            ++mapped;
-                    }
-                }
-                coords.reserve(2 * mapped);
+                auto const count = static_cast<size_t>(std::max(cornerCount, 0));
+                making = "the normals (" + std::to_string(count) + " normals, " +
+                         std::to_string(count * 3 * sizeof(double)) + " bytes)";
+                coords.resize(3 * count);
+                double* out = coords.data();
+                double* const end = out + coords.size();
+                int const directCount = direct.GetCount();
+                CornerEntries const entries(*normalElement);
                 uint32_t n = 0;
                 for (int p = 0; p < polygonCount; ++p) {
+                    int const start = mesh->GetPolygonVertexIndex(p);
                     int const size = mesh->GetPolygonSize(p);
                     for (int k = 0; k < size; ++k) {
-                        fbxsdk::FbxVector2 value(0.0, 0.0);
-                        bool unmapped = false;
-                        mesh->GetPolygonVertexUV(p, k, setName, value, unmapped);
-                        if (unmapped)
-                            continue;
-                        coords.push_back(value[0]);
-                        coords.push_back(value[1]);
-                        for (int32_t s : slots)
-                            builder->addFaceUVIndex(static_cast<uint32_t>(p), static_cast<uint32_t>(s), n);
-                        ++n;
+                        // A corner the element gives no normal gets (0, 0, 0).
+                        int const c = corners[start + k];
+                        int const e = c < 0 ? -1 : entries(p, start + k, c);
+                        fbxsdk::FbxVector4 const normal =
+                            e >= 0 && e < directCount ? direct.GetAt(e) : fbxsdk::FbxVector4(0.0, 0.0, 0.0, 0.0);
+                        if (out == end)
+                            throw std::length_error("the mesh's polygons hold more corners than it counts");
+                        *out++ = normal[0];
+                        *out++ = normal[1];
+                        *out++ = normal[2];
+                        builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
                     }
                 }
+                coords.resize(static_cast<size_t>(out - coords.data()));
             }
-            for (int32_t s : slots)
-                builder->addUVCoords(static_cast<uint32_t>(s), coords);
+            builder->addNormalCoords(std::move(coords));
+            auto* const normals = const_cast<fbxsdk::FbxLayerElementNormal*>(normalElement);
+            normals->GetDirectArray().Clear();
+            normals->GetIndexArray().Clear();
         }
-    }
 
-    meshBuilders.emplace(mesh->GetUniqueID(), MeshBuilderInfo{builder, materialCount, hasUnassignedFaces});
+        // Texture coordinates: every slot of a set gets the same coordinates and indices.
+        if (mesh->GetElementUVCount() > 0) {
+            for (int j = 0; j < uvLayerCount; ++j) {
+                std::set<int32_t> const& slots = slotSets[static_cast<size_t>(j)];
+                fbxsdk::FbxLayerElementUV const* uv = mesh->GetElementUV(j, FbxLayerElement::eUnknown);
+                if (slots.empty() || uv == nullptr)
+                    continue;
+                std::vector<double> coords;
+                if (uv->GetMappingMode() == FbxLayerElement::eByControlPoint) {
+                    making = "the texture coordinates of UV set '" + std::string(uvSetNames.GetStringAt(j)) + "' (" +
+                             std::to_string(points) + " coordinates)";
+                    coords.resize(2 * points);
+                    double* out = coords.data();
+                    auto const& direct = uv->GetDirectArray();
+                    int last = 0;
+                    for (int i = 0; i < controlPointCount; ++i) {
+                        fbxsdk::FbxVector2 const value = direct.GetAt(controlPointEntry(*uv, i, last));
+                        *out++ = value[0];
+                        *out++ = value[1];
+                    }
+                } else {
+                    // Read by the set's name, as the per-corner getter does: a corner that the
+                    // element maps to no value is unmapped (skipped); one whose value is missing
+                    // reads (0, 0). Without such a set every corner reads (0, 0).
+                    fbxsdk::FbxLayerElementUV const* const named = mesh->GetElementUV(uvSetNames.GetStringAt(j));
+                    int const directCount = named != nullptr ? named->GetDirectArray().GetCount() : 0;
+                    bool const none = named == nullptr || named->GetMappingMode() == FbxLayerElement::eNone;
+                    std::optional<CornerEntries> entries;
+                    if (named != nullptr)
+                        entries.emplace(*named);
+                    // The entry of a corner: >= 0 a value, -1 unmapped, -2 (0, 0).
+                    auto entry = [&](int p, int corner) {
+                        int const c = corners[corner];
+                        if (named == nullptr || c < 0)
+                            return -2;
+                        int const e = (*entries)(p, corner, c);
+                        if (e < 0)
+                            return none ? -2 : -1;
+                        return e < directCount ? e : -2;
+                    };
+                    size_t mapped = 0;
+                    for (int p = 0; p < polygonCount; ++p) {
+                        int const start = mesh->GetPolygonVertexIndex(p);
+                        int const size = mesh->GetPolygonSize(p);
+                        for (int k = 0; k < size; ++k)
+                            if (entry(p, start + k) != -1)
+                                ++mapped;
+                    }
+                    making = "the texture coordinates of UV set '" + std::string(uvSetNames.GetStringAt(j)) + "' (" +
+                             std::to_string(mapped) + " coordinates)";
+                    coords.resize(2 * mapped);
+                    double* out = coords.data();
+                    std::vector<uint32_t> const setSlots(slots.begin(), slots.end());
+                    uint32_t n = 0;
+                    for (int p = 0; p < polygonCount; ++p) {
+                        int const start = mesh->GetPolygonVertexIndex(p);
+                        int const size = mesh->GetPolygonSize(p);
+                        for (int k = 0; k < size; ++k) {
+                            int const e = entry(p, start + k);
+                            if (e == -1)
+                                continue;
+                            fbxsdk::FbxVector2 const value =
+                                e >= 0 ? named->GetDirectArray().GetAt(e) : fbxsdk::FbxVector2(0.0, 0.0);
+                            *out++ = value[0];
+                            *out++ = value[1];
+                            for (uint32_t s : setSlots)
+                                builder->addFaceUVIndex(static_cast<uint32_t>(p), s, n);
+                            ++n;
+                        }
+                    }
+                }
+                if (slots.size() == 1) {
+                    builder->addUVCoords(static_cast<uint32_t>(*slots.begin()), std::move(coords));
+                } else {
+                    for (int32_t s : slots)
+                        builder->addUVCoords(static_cast<uint32_t>(s), coords);
+                }
+            }
+        }
+
+        meshBuilders.emplace(mesh->GetUniqueID(), MeshBuilderInfo{builder, materialCount, hasUnassignedFaces});
+        // Later nodes that show the mesh find its builder; the scene's copy is not read again.
+        scenesMesh->Reset();
+    } catch (std::bad_alloc const&) {
+        throw OutOfMemoryError("out of memory converting mesh '" + std::string(mesh->GetName()) + "': " + making);
+    }
 }

@@ -3,7 +3,7 @@
 
 #include "FBXInterpreter.h"
 
-#include "../frame/StringUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/DataBackend.h"
 #include "mdrx/Log.h"
@@ -17,6 +17,7 @@
 
 #include <array>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -135,7 +136,7 @@ public:
     }
 
     // Resolves the textures of one property and hands them to the builder with their keys. One
-    // texture that cannot be resolved leaves the whole property without textures. Never throws.
+    // texture that cannot be resolved leaves the whole property without textures. Throws only for want of memory.
     void convertTextures(FileTextures const& textures, TextureSetter setter) {
         if (textures.empty())
             return;
@@ -147,8 +148,10 @@ public:
                 if (!resolve(*textures[i], keys[i], resolved[i]))
                     return;
             ((*builder).*setter)(resolved, keys);
+        } catch (std::bad_alloc const&) {
+            throw; // memory the decode cannot have fails it
         } catch (...) {
-            // A setter that fails, or no memory for the lists: the property keeps no textures.
+            // A setter that fails: the property keeps no textures.
         }
     }
 
@@ -168,6 +171,8 @@ public:
                 textureKey = mdrx::ResolveMap::anchorRelativeKey(resolveMap, key, wide(relativeFileName));
                 try {
                     resolved = mdrx::DataBackend::resolveTexture(cache, textureKey, resolveMap, &w);
+                } catch (std::bad_alloc const&) {
+                    throw;
                 } catch (std::exception const&) {
                     // The file may lie beside the asset rather than where the path says.
                     textureKey = decodedFileName(textureKey);
@@ -181,6 +186,8 @@ public:
                 WarningLog("%s") % w;
             }
             return true;
+        } catch (std::bad_alloc const&) {
+            throw;
         } catch (...) {
             warnings.push_back(L"Failed to resolve texture with key '" + textureKey + L"'");
             WarningLog(L"Failed to resolve texture with key '%s'") % textureKey;
@@ -211,6 +218,8 @@ void FBXInterpreter::parseMaterial(fbxsdk::FbxSurfaceMaterial const* material) {
     FBXMaterialParser parser(material, *this);
     try {
         parser.readValues();
+    } catch (std::bad_alloc const&) {
+        throw OutOfMemoryError("out of memory converting material '" + std::string(material->GetName()) + "'");
     } catch (std::exception const& e) {
         parser.errorMessage(e.what());
         return;

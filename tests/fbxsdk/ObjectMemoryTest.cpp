@@ -49,6 +49,7 @@ TEST_P(ObjectArenaTest, PiecesAreAlignedApartAndKeepWhatIsWrittenToThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnBlockSizes, ObjectArenaTest,
-                         ::testing::Values(size_t{32 * 1024}, fbxsdk::detail::ObjectArena::kArrayOwnBlockBytes));
+                         ::testing::Values(size_t{32 * 1024}, fbxsdk::detail::ObjectArena::kArrayOwnBlockBytes),
+                         [](const auto& info) { return "OwnBlocksOver" + std::to_string(info.param) + "Bytes"; });
 
 } // namespace

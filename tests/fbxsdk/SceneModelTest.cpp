@@ -518,8 +518,13 @@ TEST(FbxLayeredTextureTest, BlendModesOnlyForConnectedLayers) {
 }
 
 struct TrsCase {
+    const char* name;
     FbxVector4 t, r, s;
 };
+
+void PrintTo(const TrsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FbxAMatrixTest : public ::testing::TestWithParam<TrsCase> {};
 
@@ -537,11 +542,12 @@ TEST_P(FbxAMatrixTest, TrsRoundTripsThroughTheMatrix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FbxAMatrixTest,
-                         ::testing::Values(TrsCase{{1, 2, 3}, {0, 0, 0}, {1, 1, 1}},
-                                           TrsCase{{0, 0, 0}, {30, 45, 60}, {1, 1, 1}},
-                                           TrsCase{{-4, 5, 0.5}, {10, -20, 170}, {2, 0.5, 3}},
-                                           TrsCase{{0, 0, 0}, {0, 90, 0}, {1, 1, 1}},
-                                           TrsCase{{1, 1, 1}, {0, 0, 0}, {-1, 1, 1}}));
+                         ::testing::Values(TrsCase{"Translation", {1, 2, 3}, {0, 0, 0}, {1, 1, 1}},
+                                           TrsCase{"Rotation", {0, 0, 0}, {30, 45, 60}, {1, 1, 1}},
+                                           TrsCase{"AllThree", {-4, 5, 0.5}, {10, -20, 170}, {2, 0.5, 3}},
+                                           TrsCase{"QuarterTurnAboutY", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}},
+                                           TrsCase{"Mirror", {1, 1, 1}, {0, 0, 0}, {-1, 1, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FbxAMatrixProductTest, ComposesRightToLeftAndGetRIsEulerXYZ) {
     // Rotating (1, 0, 0) by 90 degrees about Z gives (0, 1, 0); translating afterwards adds.
@@ -565,9 +571,14 @@ TEST(FbxAMatrixProductTest, ComposesRightToLeftAndGetRIsEulerXYZ) {
 }
 
 struct AxisCase {
+    const char* name;
     const FbxAxisSystem* system;
     int values[6]; // up, up sign, front, front sign, coord, coord sign
 };
+
+void PrintTo(const AxisCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FbxAxisSystemTest : public ::testing::TestWithParam<AxisCase> {};
 
@@ -584,9 +595,10 @@ TEST_P(FbxAxisSystemTest, FileAxesRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, FbxAxisSystemTest,
-                         ::testing::Values(AxisCase{&FbxAxisSystem::OpenGL, {1, 1, 2, 1, 0, 1}},
-                                           AxisCase{&FbxAxisSystem::MayaZUp, {2, 1, 1, -1, 0, 1}},
-                                           AxisCase{&FbxAxisSystem::DirectX, {1, 1, 2, 1, 0, -1}}));
+                         ::testing::Values(AxisCase{"OpenGL", &FbxAxisSystem::OpenGL, {1, 1, 2, 1, 0, 1}},
+                                           AxisCase{"MayaZUp", &FbxAxisSystem::MayaZUp, {2, 1, 1, -1, 0, 1}},
+                                           AxisCase{"DirectX", &FbxAxisSystem::DirectX, {1, 1, 2, 1, 0, -1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FbxGlobalSettingsTest, DefaultsAndSystemUnit) {
     ManagerHolder h;

@@ -18,6 +18,10 @@ struct FaultCase {
     bool initializeFails;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Large enough that the file goes to the stream in many writes and node headers are
 // completed by seeking back.
 fbxsdk::FbxScene* BigScene(fbxtest::ManagerHolder& h) {

@@ -169,6 +169,44 @@ TEST_F(FbxIOTest, ScansEmbeddedVideosByPathAndByStream) {
     EXPECT_EQ(stream.GetState(), FbxStream::eClosed);
 }
 
+// Records are read as they are opened: videos between records of megabytes, whose children the
+// scan never opens, are found with their bytes whole, from a file and from a stream.
+TEST_F(FbxIOTest, VideosBetweenLargeRecordsAreReadWhole) {
+    BinaryFbxBuilder b(7400);
+    b.Begin("Objects");
+    std::string contents[3];
+    for (int i = 0; i < 3; ++i) {
+        b.Begin("Geometry").L(10 + i).S("g").S("Mesh");
+        b.Begin("Vertices").ArrayD(std::vector<double>(size_t(200000) + 70001 * i, 0.5)).End();
+        b.Begin("Blob").R(std::string(size_t(300000) + 4097 * i, static_cast<char>('a' + i))).End();
+        b.End();
+        contents[i] = "video " + std::to_string(i) + std::string(size_t(1000) * (i + 1), static_cast<char>('x' + i));
+        b.Begin("Video").L(20 + i).S("v").S("Clip");
+        b.Begin("Filename").S("/media/v" + std::to_string(i) + ".png").End();
+        b.Begin("Content").R(contents[i]).End();
+        b.End();
+    }
+    b.End();
+    const std::vector<char> bytes = b.Finish();
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "fbxio_large_records.fbx";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (bool byStream : {false, true}) {
+        SCOPED_TRACE(byStream ? "stream" : "file");
+        collector.files.clear();
+        readertest::ByteStream stream(bytes);
+        std::unique_ptr<FbxIO> io = OpenEither([&](FbxIO& r) {
+            return byStream ? r.ProjectOpen(&stream, nullptr) : r.ProjectOpen(path.string().c_str());
+        });
+        ASSERT_NE(io, nullptr);
+        EXPECT_EQ(ScanVideos(*io), 3);
+        ASSERT_EQ(collector.files.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(collector.files["/media/v" + std::to_string(i) + ".png"].bytes, contents[i]) << i;
+        io->ProjectClose();
+    }
+    std::filesystem::remove(path);
+}
+
 TEST_F(FbxIOTest, VideosWithoutContentAreNotHandedOn) {
     for (const char* file : {"blender_basic.fbx", "assimp_binary.fbx"}) {
         SCOPED_TRACE(file);

@@ -48,7 +48,8 @@ protected:
 TEST_F(ExportCommand, ExampleSceneRunsThroughTheEncoderWithFallbackTexturesAndReport) {
     std::string scene = std::string(EXAMPLES_DIR) + "/city_block.json";
     RunResult r = run(exportTo("--report '" + (dir / "report.json").string() + "' '" + scene + "'"));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The files are written, but a start shape failed: a script can tell from the exit status.
+    ASSERT_EQ(r.exitCode, 3) << r.output;
     EXPECT_NE(r.output.find("files written: 3"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Instances = 9"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("2 empty_lot: status 1"), std::string::npos) << r.output;
@@ -81,7 +82,7 @@ TEST_F(ExportCommand, ExampleSceneRunsThroughTheEncoderWithFallbackTexturesAndRe
 TEST_F(ExportCommand, OptionsGoThroughTheEncodersDeclarations) {
     std::string scene = "'" + std::string(EXAMPLES_DIR) + "/city_block.json'";
     RunResult r = run(exportTo("-o baseName=city -o triangulate=true " + scene));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(r.exitCode, 3) << r.output;
     std::string summary = slurp(dir / "out/city.txt");
     // A face of V corners (holes included) and H holes gives V + 2H - 2 triangles: the front wall
     // with two windows 12 + 4 - 2, each of the other three walls 2.
@@ -123,8 +124,9 @@ TEST_F(ExportCommand, AReportIsWrittenCompleteOrNotAtAll) {
     for (fs::directory_iterator it(dir), end; it != end; ++it)
         EXPECT_EQ(it->path().filename().string().find(".part"), std::string::npos) << it->path();
 
+    // Written in full, the run ends with the status of a start shape that failed.
     RunResult fine = run(args);
-    ASSERT_EQ(fine.exitCode, 0) << fine.output;
+    ASSERT_EQ(fine.exitCode, 3) << fine.output;
     std::string written = nlohmann::json::parse(slurp(report))["failedStartShapes"][0]["message"];
     EXPECT_NE(written.find(message), std::string::npos) << written.size() << " characters";
 
@@ -161,7 +163,7 @@ TEST_F(ExportCommand, ShapesTheEncoderRejectsOrThatFailWithoutFallback) {
          "leaves": [{"name": "box", "meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1], "faces": [[0,1,2]]}]}]}
       ]})";
     RunResult r = run(exportTo("-o errorFallback=false '" + scene.string() + "'"));
-    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << r.output;
     EXPECT_NE(r.output.find("1 failing: status 29"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("skipped start shapes (attributes the encoder does not accept): 1"), std::string::npos)
         << r.output;
@@ -219,6 +221,125 @@ TEST_F(ExportCommand, BadInputsAndMissingEncoders) {
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.output.find("startShapes[0].leaves[0]: no asset 'nowhere'"), std::string::npos) << broken.output;
     EXPECT_EQ(run(exportTo("")).exitCode, 2);
+}
+
+TEST_F(ExportCommand, ReplacedOptionValuesAreToldOnceEachAndTheValidatorsValuesAreUsed) {
+    struct Case {
+        std::string options;
+        std::vector<std::string> warnings;
+        std::string used;
+    };
+    std::vector<Case> const cases = {
+        {"-o style=bold -o precision=5 -o framed=true -o baseName=city -o style=Fancy",
+         {"[warning] style: 'Fancy' is not one of PLAIN, FANCY; PLAIN is used\n",
+          "[warning] precision: 5 is outside 0.001..1; 1 is used\n",
+          "[warning] framed: true does not apply with the other options; false is used\n"},
+         "options style PLAIN precision 1 framed 0\n"},
+        {"-o precision=0 -o style=FANCY",
+         {"[warning] precision: 0 is outside 0.001..1; 0.001 is used\n"},
+         "options style FANCY precision 0.001 framed 0\n"},
+        {"-o style=FANCY -o framed=true -o precision=0.5", {}, "options style FANCY precision 0.5 framed 1\n"},
+    };
+    for (auto const& c : cases) {
+        RunResult r = run(exportTo(c.options + " --synthetic 1"));
+        EXPECT_EQ(r.exitCode, 0) << c.options << "\n" << r.output;
+        EXPECT_EQ(count(r.output, "[warning]"), c.warnings.size()) << c.options << "\n" << r.output;
+        for (auto const& w : c.warnings)
+            EXPECT_EQ(count(r.output, w), 1u) << c.options << "\n" << r.output;
+        std::string summary =
+            slurp(dir / "out" / (c.options.find("baseName=city") != std::string::npos ? "city.txt" : "summary.txt"));
+        EXPECT_EQ(summary.substr(0, summary.find('\n') + 1), c.used) << c.options;
+    }
+}
+
+TEST_F(ExportCommand, ExitStatusTellsWhetherEveryStartShapeMadeIt) {
+    fs::path scene = dir / "scene.json";
+    std::ofstream(scene.string()) << R"({
+      "startShapes": [
+        {"name": "fine", "attributes": {"height": 3.0},
+         "leaves": [{"name": "box", "meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1], "faces": [[0,1,2]]}]}]},
+        {"name": "failing", "attributes": {"height": 3.0}, "error": "broken rule"},
+        {"name": "no_height", "leaves": []}
+      ]})";
+    fs::path clean = dir / "clean.json";
+    std::ofstream(clean.string()) << R"({
+      "startShapes": [
+        {"name": "fine", "attributes": {"height": 3.0},
+         "leaves": [{"name": "box", "meshes": [{"vertices": [0,0,0, 0,0,1, 1,0,1], "faces": [[0,1,2]]}]}]}
+      ]})";
+    EXPECT_EQ(run(exportTo("'" + clean.string() + "'")).exitCode, 0);
+    RunResult failed = run(exportTo("'" + scene.string() + "'"));
+    EXPECT_EQ(failed.exitCode, 3) << failed.output;
+    EXPECT_TRUE(fs::exists(dir / "out/summary.txt"));
+    // A failure that ends the run is not a start shape's: the summary cannot be written.
+    fs::remove_all(dir / "out");
+    EXPECT_EQ(run(exportTo("-o baseName=../escaped '" + scene.string() + "'")).exitCode, 1);
+}
+
+TEST_F(ExportCommand, ASceneThatCannotBeReadLeavesNoOutputFolder) {
+    fs::path broken = dir / "broken.json";
+    std::ofstream(broken.string()) << "{\"startShapes\": [";
+    for (fs::path const& scene : {dir / "none.json", broken}) {
+        RunResult r = run(exportTo("'" + scene.string() + "'"));
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(scene.filename().string()), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "out")) << scene;
+    }
+}
+
+TEST_F(ExportCommand, TheOutputFolderIsNamedAsUsersWriteIt) {
+    RunResult here = fixtures::runHost("export --encoder com.talo.mdr.test.SummaryEncoder --synthetic 1", true,
+                                       "cd '" + dir.string() + "' && ");
+    ASSERT_EQ(here.exitCode, 0) << here.output;
+    EXPECT_NE(here.output.find(" (under " + dir.string() + ")\n"), std::string::npos) << here.output;
+    RunResult dotted =
+        run("export --encoder com.talo.mdr.test.SummaryEncoder --output '" + dir.string() + "/sub/./' --synthetic 1");
+    EXPECT_NE(dotted.output.find("(under " + (dir / "sub").string() + ")\n"), std::string::npos) << dotted.output;
+}
+
+TEST_F(ExportCommand, OnATerminalLogLinesTakeTheProgressBarsLineAndTheBarComesBack) {
+    std::string scene = std::string(EXAMPLES_DIR) + "/city_block.json";
+    RunResult r = fixtures::runHostOnTerminal(
+        {"export", "--encoder", "com.talo.mdr.test.SummaryEncoder", "--output", (dir / "out").string(), scene});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    std::string const bar = "\r[####################..........] 2/3 empty_lot";
+    std::string const line = "[error] encode failed";
+    size_t at = r.output.find(line);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    // The bar was on the line; it is cleared, the log line written, and the bar drawn again.
+    std::string const before = r.output.substr(0, at);
+    EXPECT_EQ(before.substr(before.size() - 4), "\r\033[K") << r.output;
+    EXPECT_NE(before.rfind(bar), std::string::npos) << r.output;
+    size_t end = r.output.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(r.output.compare(end + 1, bar.size(), bar), 0) << r.output;
+    // Every log line starts on a line of its own.
+    for (size_t i = r.output.find("[error]"); i != std::string::npos; i = r.output.find("[error]", i + 1))
+        EXPECT_EQ(r.output.compare(i - 4, 4, "\r\033[K"), 0) << r.output;
+}
+
+TEST(HostOptions, MissingValuesUnknownFoldersAndLevelsOutOfRange) {
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+    };
+    std::vector<Case> const cases = {
+        {"info --plugins", 2, "mdr-host: --plugins needs a folder\n"},
+        {"--plugins /no/such/folder info", 2, "mdr-host: --plugins: '/no/such/folder' is not a folder\n"},
+        {"info --log-level", 2, "mdr-host: --log-level takes a number from 0 to 5\n"},
+        {"--log-level 9 info", 2, "mdr-host: --log-level takes a number from 0 to 5, not '9'\n"},
+        {"--log-level -1 info", 2, "not '-1'"},
+        {"--log-level 2x info", 2, "not '2x'"},
+        {"--log-level 5 info", 0, "from plug-ins)"},
+        {"--log-level 0 info", 0, "from plug-ins)"},
+    };
+    for (auto const& c : cases) {
+        RunResult r = fixtures::runHost(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        EXPECT_EQ(count(r.output, c.message), 1u) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("unknown command"), std::string::npos) << c.args << "\n" << r.output;
+    }
 }
 
 } // namespace

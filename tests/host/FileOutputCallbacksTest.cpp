@@ -114,6 +114,10 @@ struct PlacementWay {
     std::vector<char const*> missing;
 };
 
+void PrintTo(PlacementWay const& w, std::ostream* out) {
+    *out << w.label;
+}
+
 class SkipRace : public ::testing::TestWithParam<PlacementWay> {};
 
 TEST_P(SkipRace, OfWritersClosingAtOnceExactlyOneFileGoesInPlace) {

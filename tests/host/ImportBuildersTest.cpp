@@ -120,6 +120,107 @@ TEST(MeshBuilder, MaterialIndicesAreKeptAsGivenAndCheckedOnlyAgainstMaterials) {
     EXPECT_EQ(full->getMaterials().size(), 3u);
 }
 
+// Indices may come in any order of faces: each face keeps its own in the order they were given.
+TEST(MeshBuilder, IndicesGivenOutOfFaceOrderKeepTheirOrderPerFace) {
+    mdrx::MeshBuilder mb;
+    mb.addVertexCoords({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+    mb.addNormalCoords({0, 0, 1});
+    mb.addUVCoords(2, {0, 0, 1, 0, 1, 1});
+    uint32_t const a = mb.addFace(), b = mb.addFace(), c = mb.addFace();
+    mb.addFaceVertexIndex(b, 1);
+    mb.addFaceVertexIndex(a, 0);
+    mb.addFaceVertexIndex(b, 2);
+    mb.addFaceVertexIndex(a, 1);
+    mb.addFaceVertexIndex(b, 3);
+    mb.addFaceVertexIndex(a, 2);
+    for (uint32_t v : {3u, 0u, 2u})
+        mb.addFaceVertexIndex(c, v);
+    // Normals for the last face first, then the others; UVs for the middle face only.
+    for (uint32_t f : {c, a, b})
+        for (int k = 0; k < 3; ++k)
+            mb.addFaceNormalIndex(f, 0);
+    for (uint32_t i : {2u, 1u, 0u})
+        mb.addFaceUVIndex(b, 2, i);
+    mb.addFaceHoleIndex(c, b);
+    std::wstring warnings;
+    auto m = mb.createShared(&warnings);
+    EXPECT_EQ(warnings, L"");
+    ASSERT_EQ(m->getFaceCount(), 3u);
+    auto indices = [](uint32_t const* p, uint32_t n) { return std::vector<uint32_t>(p, p + n); };
+    EXPECT_EQ(indices(m->getFaceVertexIndices(a), m->getFaceVertexCount(a)), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(indices(m->getFaceVertexIndices(b), m->getFaceVertexCount(b)), (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(indices(m->getFaceVertexIndices(c), m->getFaceVertexCount(c)), (std::vector<uint32_t>{3, 0, 2}));
+    for (uint32_t f : {a, b, c})
+        EXPECT_EQ(m->getFaceVertexNormalCount(f), 3u);
+    EXPECT_EQ(m->getUVSetsCount(), 3u);
+    EXPECT_EQ(m->getFaceUVCount(a, 2), 0u);
+    EXPECT_EQ(indices(m->getFaceUVIndices(b, 2), m->getFaceUVCount(b, 2)), (std::vector<uint32_t>{2, 1, 0}));
+    EXPECT_EQ(m->getFaceUVCount(b, 0), 0u);
+    EXPECT_EQ(m->getFaceEncirclingFace(b), static_cast<int32_t>(c));
+    EXPECT_EQ(m->getHolesCount(), 1u);
+}
+
+// A mesh keeps what it was made with: the builder, a copy of the builder and a builder made from
+// the mesh change only themselves.
+TEST(MeshBuilder, MeshesAndBuildersDoNotChangeEachOther) {
+    auto a = fixtures::material(L"a"), b = fixtures::material(L"b");
+    mdrx::MeshBuilder mb;
+    mb.addVertexCoords({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    uint32_t f = mb.addFace();
+    for (uint32_t v : {0u, 1u, 2u})
+        mb.addFaceVertexIndex(f, v);
+    mb.addMaterial(a);
+    auto first = mb.createShared();
+    mdrx::MeshBuilder copy(mb);
+    mb.addVertexCoords({5, 5, 5});
+    f = mb.addFace();
+    for (uint32_t v : {0u, 2u, 3u})
+        mb.addFaceVertexIndex(f, v);
+    mb.setFaceMaterialIndex(0, 1);
+    mb.addMaterial(b);
+    auto second = mb.createShared();
+    EXPECT_EQ(first->getFaceCount(), 1u);
+    EXPECT_EQ(first->getVertexCoords().size(), 9u);
+    EXPECT_EQ(first->getFaceMaterialIndex(0), 0u);
+    EXPECT_EQ(first->getMaterials().size(), 1u);
+    EXPECT_EQ(second->getFaceCount(), 2u);
+    EXPECT_EQ(second->getFaceMaterialIndex(0), 1u);
+    EXPECT_EQ(second->getMaterials().size(), 2u);
+    // The copy was taken before the changes.
+    auto fromCopy = copy.createShared();
+    EXPECT_EQ(fromCopy->getFaceCount(), 1u);
+    EXPECT_EQ(fromCopy->getVertexCoords(), first->getVertexCoords());
+
+    // A copy of a mesh made while the mesh is still held leaves the mesh as it was; made from the
+    // mesh's last holder, it takes the arrays and gives the same result.
+    std::vector<double> const t = fixtures::translation(10, 0, 0);
+    mdrx::MeshBuilder moved(*second, t);
+    moved.resetMaterials();
+    auto third = moved.createShared();
+    EXPECT_EQ(second->getVertexCoords()[0], 0.0);
+    EXPECT_EQ(second->getFaceCount(), 2u);
+    EXPECT_EQ(second->getMaterials().size(), 2u);
+    EXPECT_EQ(third->getVertexCoords()[0], 10.0);
+    EXPECT_TRUE(third->getMaterials().empty());
+    std::vector<double> const expected = third->getVertexCoords();
+    mb.reset();
+    std::shared_ptr<mdrx::Mesh> last = std::move(second);
+    mdrx::MeshBuilder taking(*last, t);
+    last.reset();
+    auto fourth = taking.createShared();
+    EXPECT_EQ(fourth->getVertexCoords(), expected);
+    ASSERT_EQ(fourth->getFaceCount(), 2u);
+    EXPECT_EQ(fourth->getFaceVertexIndices(1)[2], 3u);
+    EXPECT_EQ(fourth->getFaceMaterialIndex(0), 1u);
+    // The builder still holds its mesh: a second mesh from it is the same, and a change afterwards
+    // does not reach the first.
+    auto again = taking.createShared();
+    EXPECT_EQ(again->getVertexCoords(), expected);
+    taking.addVertexCoords({7, 7, 7});
+    EXPECT_EQ(taking.createShared()->getVertexCoords().size(), 15u);
+    EXPECT_EQ(fourth->getVertexCoords().size(), 12u);
+}
+
 TEST(GeometryBuilder, MeshesInOrderWithTheURI) {
     mdrx::GeometryBuilder gb;
     auto a = fixtures::mesh(L"a", {{fixtures::square(), {}, {}}});

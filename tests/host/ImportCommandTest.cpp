@@ -72,7 +72,7 @@ TEST_F(HostImport, ImportArgumentsAndFilesThatCannotBeDecoded) {
         {"import --yaml " + quoted(failing), 2, "unknown option --yaml"},
         {"import " + quoted(failing) + " " + quoted(other), 2, "one file only"},
         {"import " + quoted(dir / "none.mdrt"), 1, "no such file"},
-        {"import " + quoted(dir), 1, "no such file"},
+        {"import " + quoted(dir), 1, "cannot import '" + dir.string() + "': it is a folder"},
         {"import " + quoted(other), 1, "status 17"},
         {"import " + quoted(failing) + " --json", 1, "the file is broken"},
     };
@@ -81,6 +81,25 @@ TEST_F(HostImport, ImportArgumentsAndFilesThatCannotBeDecoded) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+TEST_F(HostImport, ADecodersLogLinesArePrintedOnceAndNotBesideTheFailureTheyRepeat) {
+    fs::path failing = container("failing.mdrt", "log 3 reading a broken container\nlog 4 the file is broken\n"
+                                                 "fail the file is broken\n");
+    auto r = runHost("import " + quoted(failing));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.output, "[warning] reading a broken container\nmdr-host import: cannot import '" + failing.string() +
+                            "': the file is broken\n");
+
+    fs::path fine = container("fine.mdrt", "log 3 reading a fine container\nmesh wall\nv 0 0 0\nv 1 0 0\nv 1 1 0\n"
+                                           "f 0 1 2\n");
+    auto ok = runHost("import " + quoted(fine));
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    size_t n = 0;
+    for (size_t at = ok.output.find("reading a fine container"); at != std::string::npos;
+         at = ok.output.find("reading a fine container", at + 1))
+        ++n;
+    EXPECT_EQ(n, 1u) << ok.output;
 }
 
 TEST_F(HostImport, EmbeddedListsTheResolveMapAndWritesOneFileOut) {
@@ -125,6 +144,7 @@ TEST_F(HostImport, EmbeddedArgumentsKeysAndFilesWithoutProvider) {
         {"embedded " + quoted(file) + " a b -x " + quoted(out), 2, "at most one key"},
         {"embedded --all " + quoted(file), 2, "unknown option --all"},
         {"embedded " + quoted(dir / "none.mdrt"), 1, "no such file"},
+        {"embedded " + quoted(dir), 1, "'" + dir.string() + "': it is a folder"},
         {"embedded " + quoted(other), 1, "no resolve-map provider takes"},
         {"embedded " + quoted(file) + " 'C:\\tex\\brick.png' -x " + quoted(out), 1, "is not embedded in"},
         {"embedded " + quoted(file) + " tex/none.png -x " + quoted(out), 1, "is not embedded in"},

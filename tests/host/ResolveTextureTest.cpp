@@ -1,5 +1,6 @@
 #include "ContainerFixture.h"
 #include "Images.h"
+#include "SpecialFiles.h"
 
 #include "mdr/ResolveMapBuilder.h"
 #include "mdrx/DataBackend.h"
@@ -8,9 +9,12 @@
 #include "mdrx/StatusException.h"
 #include "mdrx/Text.h"
 
+#include "mdrx/TextureReader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -146,6 +150,73 @@ TEST_F(ResolveTexture, EveryEmbeddedFileIsFoundByTheProvidersURIAndByItsAnchored
         missing = e.getStatus();
     }
     EXPECT_EQ(missing, mdr::STATUS_FILE_NOT_FOUND);
+}
+
+TEST_F(ResolveTexture, ATextureAboveTheLimitIsNotResolvedAndTheWarningNamesItsSize) {
+    fs::path bomb = write("bomb.jpg", images::jpgBomb(30000, 30000));
+    fs::path fine = write("fine.png", images::png(1, 1, {1, 2, 3}));
+    mdrx::TextureReader::setMaxDecodedBytes(100u << 20);
+    std::wstring warnings;
+    auto t = resolveTexture(cache.get(), uriOf(bomb), nullptr, &warnings);
+    auto other = resolveTexture(cache.get(), uriOf(fine), nullptr, &warnings);
+    mdrx::TextureReader::setMaxDecodedBytes(mdrx::TextureReader::DEFAULT_MAX_DECODED_BYTES);
+    EXPECT_FALSE(t);
+    EXPECT_EQ(warnings, L"texture '" + uriOf(bomb) +
+                            L"' not read: 30000 x 30000 pixels take 900000000 bytes decoded, above the host's limit "
+                            L"of 104857600 bytes");
+    EXPECT_FALSE(cache->contains(mdr::CT_TEXTURE, uriOf(bomb).c_str()));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->getWidth(), 1u);
+}
+
+TEST_F(ResolveTexture, OnlyRegularFilesAreOpened) {
+    specialfiles::Fifo fifo(dir / "fifo.png");
+    fs::path link = dir / "zero.png";
+    fs::create_symlink("/dev/zero", link);
+    for (auto const& [name, key, kind] : std::vector<std::tuple<char const*, std::wstring, char const*>>{
+             {"FIFO", uriOf(fifo.path), "a FIFO"},
+             {"/dev/zero", uriOf("/dev/zero"), "a character device"},
+             {"a link to /dev/zero", uriOf(link), "a character device"}}) {
+        SCOPED_TRACE(name);
+        try {
+            resolveTexture(cache.get(), key, nullptr, nullptr);
+            ADD_FAILURE() << "resolved";
+        } catch (mdrx::StatusException const& e) {
+            EXPECT_EQ(e.getStatus(), mdr::STATUS_COULD_NOT_OPEN_FILE) << e.what();
+            EXPECT_NE(std::strstr(e.what(), (std::string("it is ") + kind + ", not a regular file").c_str()), nullptr)
+                << e.what();
+        }
+    }
+}
+
+TEST_F(ResolveTexture, AFileIsReadAsLongAsItWasWhenOpenedAndSeeksAnywhereInIt) {
+    std::string content(300000, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 31 / 7);
+    fs::path p = write("data.bin", content);
+    std::shared_ptr<std::istream> in = mdrx::DataBackend::openStream(mdrx::URI::create(uriOf(p)));
+    std::ofstream(p.string(), std::ios::binary | std::ios::app) << "more that came later";
+
+    ASSERT_TRUE(in->seekg(0, std::ios::end));
+    EXPECT_EQ(static_cast<size_t>(in->tellg()), content.size());
+    struct Read {
+        std::streamoff at;
+        size_t length;
+    };
+    // Small pieces through the buffer, a large one straight, one across the end.
+    for (Read r : {Read{10, 5}, Read{12, 100}, Read{70000, 200000}, Read{5, 3}, Read{299990, 50}}) {
+        SCOPED_TRACE(r.at);
+        in->clear();
+        ASSERT_TRUE(in->seekg(r.at));
+        std::string piece(r.length, '\0');
+        in->read(&piece[0], static_cast<std::streamsize>(r.length));
+        size_t const expected = std::min(r.length, content.size() - static_cast<size_t>(r.at));
+        EXPECT_EQ(static_cast<size_t>(in->gcount()), expected);
+        EXPECT_EQ(piece.substr(0, expected), content.substr(static_cast<size_t>(r.at), expected));
+    }
+    in->clear();
+    in->seekg(0);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()), content);
 }
 
 } // namespace

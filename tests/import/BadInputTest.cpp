@@ -1,11 +1,14 @@
 // Truncated, corrupted and non-FBX files: the decoder answers its error or the host a status,
 // never anything worse.
 
+#include "ArrayBomb.h"
+#include "ChildRun.h"
 #include "PluginSupport.h"
 
 #include "mdrx/Decoder.h"
 #include "mdrx/StatusException.h"
 
+#include <chrono>
 #include <sstream>
 
 namespace {
@@ -102,6 +105,56 @@ TEST_F(BadInput, AFileThatIsNoFbxAtAll) {
     EXPECT_EQ(decodeBytes(png), Outcome::DECODER_ERROR);
     EXPECT_NE(importBytes(place, "picture.fbx", png), Outcome::DECODED);
     EXPECT_EQ(decodeBytes("; FBX 7.5.0 project file\nnothing follows"), Outcome::DECODER_ERROR);
+}
+
+// `mdr-host import` in a process of its own whose address space is limited to `limitMB`.
+struct LimitedImport {
+    bench::ChildResult run;
+    double seconds = 0;
+};
+LimitedImport importLimited(fs::path const& file, size_t limitMB) {
+    auto const start = std::chrono::steady_clock::now();
+    LimitedImport r;
+    r.run = bench::RunChild({"/bin/sh", "-c", "ulimit -v " + std::to_string(limitMB * 1024) + " && exec \"$0\" \"$@\"",
+                             MDR_HOST_EXE, "--log-level", "5", "import", "--json", file.string()},
+                            true);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+}
+
+// A few hundred KB that inflate to a polygon array of hundreds of MB: under a memory limit the
+// import either completes, holding a small multiple of the array, or fails with a message that
+// names the array and its size; never a crash, a silent empty geometry or a run of minutes.
+TEST_F(BadInput, AnArrayBombEndsInAClearErrorOrACorrectImportUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's reserved memory does not fit a limit on the address space";
+#endif
+    fs::path const bomb = place.folder / "bomb.fbx";
+    std::string const bytes = arrayBomb(22000000); // 264 MB of corner indices
+    ASSERT_LT(bytes.size(), size_t(600) << 10);
+    std::ofstream(bomb.string(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    LimitedImport const tight = importLimited(bomb, 500);
+    EXPECT_LT(tight.seconds, 30.0);
+    EXPECT_FALSE(tight.run.ok) << tight.run.out;
+    EXPECT_NE(tight.run.out.find("out of memory"), std::string::npos) << tight.run.out;
+    bool const named =
+        tight.run.out.find("PolygonVertexIndex: out of memory for its 66000000 values") != std::string::npos ||
+        tight.run.out.find("the faces (22000000 polygons, 66000000 corners)") != std::string::npos;
+    EXPECT_TRUE(named) << tight.run.out;
+
+    // A tenth of it fits: 26 MB of corner indices, imported with every face, in a few times that.
+    fs::path const small = place.folder / "small_bomb.fbx";
+    std::string const smallBytes = arrayBomb(2200000);
+    std::ofstream(small.string(), std::ios::binary)
+        .write(smallBytes.data(), static_cast<std::streamsize>(smallBytes.size()));
+    LimitedImport const base = importLimited(fixturePath("blender_basic.fbx"), 1500);
+    ASSERT_TRUE(base.run.ok) << base.run.out;
+    LimitedImport const fits = importLimited(small, 1500);
+    EXPECT_LT(fits.seconds, 30.0);
+    ASSERT_TRUE(fits.run.ok) << fits.run.out;
+    EXPECT_NE(fits.run.out.find("\"faces\": 2200000"), std::string::npos) << fits.run.out;
+    double const arrayMB = 2200000.0 * 3 * 4 / (1 << 20);
+    EXPECT_LT(fits.run.peakMB - base.run.peakMB, 6 * arrayMB) << fits.run.peakMB << " MB against " << base.run.peakMB;
 }
 
 } // namespace

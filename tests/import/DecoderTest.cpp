@@ -4,9 +4,14 @@
 #include "SceneSupport.h"
 
 #include "BinaryFbxBuilder.h"
+#include "SmallStack.h"
 
 #include "import/FBXStreamReader.h"
 
+#include "mdrx/GeometryBuilder.h"
+#include "mdrx/HostHooks.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -97,6 +102,47 @@ TEST_F(Decoder, CentimetresAndZUpBecomeMetresAndYUp) {
         near3(d.geometry->getBoundingBox().getMin(), {0, 1, -0.01});
         near3(d.geometry->getBoundingBox().getMax(), {0.01, 1, 0});
     }
+}
+
+// A text file of `depth` nested models, each 1 cm above its parent along z (the file is Z up),
+// the last one with a quad. Written here rather than by the library's writer, which is not what
+// is tested.
+std::string deepChain(int depth) {
+    std::string f = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\n"
+                    "GlobalSettings:  {\n\tProperties70:  {\n"
+                    "\t\tP: \"UpAxis\", \"int\", \"Integer\", \"\",2\n"
+                    "\t\tP: \"UpAxisSign\", \"int\", \"Integer\", \"\",1\n"
+                    "\t\tP: \"FrontAxis\", \"int\", \"Integer\", \"\",1\n"
+                    "\t\tP: \"FrontAxisSign\", \"int\", \"Integer\", \"\",-1\n"
+                    "\t\tP: \"CoordAxis\", \"int\", \"Integer\", \"\",0\n"
+                    "\t\tP: \"CoordAxisSign\", \"int\", \"Integer\", \"\",1\n"
+                    "\t\tP: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n"
+                    "\t}\n}\nObjects:  {\n"
+                    "\tGeometry: 1, \"Geometry::leaf\", \"Mesh\" {\n"
+                    "\t\tVertices: *12 {\n\t\t\ta: 0,0,0,1,0,0,1,1,0,0,1,0\n\t\t}\n"
+                    "\t\tPolygonVertexIndex: *4 {\n\t\t\ta: 0,1,2,-4\n\t\t}\n\t}\n";
+    std::string connections = "Connections:  {\n\tC: \"OO\", 1, " + std::to_string(100 + depth - 1) + "\n";
+    for (int i = 0; i < depth; ++i) {
+        std::string const id = std::to_string(100 + i);
+        f += "\tModel: " + id + ", \"Model::n" + std::to_string(i) + "\", \"" + (i + 1 == depth ? "Mesh" : "Null") +
+             "\" {\n\t\tProperties70:  {\n\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,0,1\n"
+             "\t\t}\n\t}\n";
+        connections += "\tC: \"OO\", " + id + ", " + (i == 0 ? std::string("0") : std::to_string(99 + i)) + "\n";
+    }
+    return f + "}\n" + connections + "}\n";
+}
+
+TEST_F(Decoder, AChainOfAHundredThousandNodesDecodesOnASmallStack) {
+    // Read, converted to metres and Y up, walked and torn down on the stack of a worker thread.
+    std::string const bytes = deepChain(100000);
+    Decoded d;
+    fbxtest::RunOnSmallStack([&] { d = decode(bytes, key); });
+    ASSERT_TRUE(d.geometry);
+    ASSERT_EQ(d.geometry->getMeshes().size(), 1u);
+    // 100,000 cm up; the quad spans 1 cm in x and in y (now -z).
+    near3(d.geometry->getBoundingBox().getMin(), {0, 1000, -0.01});
+    near3(d.geometry->getBoundingBox().getMax(), {0.01, 1000, 0});
+    EXPECT_EQ(d.warnings, L"");
 }
 
 TEST_F(Decoder, EachNodeOfASharedMeshGivesAMeshWithItsOwnPlacementAndMaterials) {
@@ -205,6 +251,87 @@ TEST_F(Decoder, AnImportThatFailsHalfWayIsReportedAndKeepsWhatWasRead) {
     ASSERT_TRUE(d.geometry);
     EXPECT_EQ(d.warnings.rfind(L"An error occurred during file import: ", 0), 0u)
         << std::string(d.warnings.begin(), d.warnings.end());
+}
+
+TEST_F(Decoder, AnExceptionDuringTheWalkIsAWarningAndWhatWasGatheredBeforeStays) {
+    fbxsdk::FbxNode* first = meshNode(scene, scene->GetRootNode(), "first", quadStrip(manager.m, "first", 2));
+    first->AddMaterial(fbxsdk::FbxSurfaceLambert::Create(manager.m, "brick"));
+    fbxsdk::FbxNode* second = meshNode(scene, scene->GetRootNode(), "second", quadStrip(manager.m, "second", 1));
+    second->AddMaterial(fbxsdk::FbxSurfaceLambert::Create(manager.m, "tiles"));
+    std::string const bytes = exportScene(manager.m, scene, true);
+    // Naming the second material fails, which the material parser does not guard.
+    mdrx::hooks::failCall("MaterialBuilder::setName", mdr::STATUS_OUT_OF_MEM, 1);
+    Decoded d = decode(bytes, key);
+    mdrx::hooks::clearFailures();
+
+    ASSERT_EQ(d.geometry->getMeshes().size(), 1u);
+    EXPECT_EQ(d.geometry->getMeshes()[0]->getFaceCount(), 2u);
+    EXPECT_EQ(d.warnings,
+              L"caught exception while processing the scene: injected failure of MaterialBuilder::setName\n");
+    EXPECT_TRUE(d.logged(mdr::LOG_WARNING, "FBX decoder: caught exception while processing the scene: 'injected "
+                                           "failure of MaterialBuilder::setName'"));
+    EXPECT_TRUE(d.logged(mdr::LOG_INFO, "FBXDecoder::decode done"));
+}
+
+TEST_F(Decoder, ASlotWhoseMaterialFailedGetsTheDefaultMaterial) {
+    fbxsdk::FbxNode* node = meshNode(scene, scene->GetRootNode(), "n", quadStrip(manager.m, "m", 3));
+    for (char const* name : {"m0", "m1", "m2"})
+        node->AddMaterial(fbxsdk::FbxSurfaceLambert::Create(manager.m, name));
+    fbxsdk::FbxMesh* mesh = node->GetMesh();
+    fbxsdk::FbxLayerElementMaterial* slots = mesh->CreateElementMaterial();
+    slots->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygon);
+    slots->SetReferenceMode(fbxsdk::FbxLayerElement::eIndexToDirect);
+    for (int i : {0, 1, 2})
+        slots->GetIndexArray().Add(i);
+    std::string const bytes = exportScene(manager.m, scene, true);
+    mdrx::hooks::failCall("MaterialBuilder::setDiffuseColor", mdr::STATUS_ILLEGAL_VALUE, 1);
+    Decoded d = decode(bytes, key);
+    mdrx::hooks::clearFailures();
+
+    ASSERT_EQ(d.geometry->getMeshes().size(), 1u);
+    std::vector<std::wstring> names;
+    for (auto const& m : d.geometry->getMeshes()[0]->getMaterials())
+        names.push_back(m->getName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"m0", mdrx::MaterialBuilder().createShared()->getName(), L"m2"}));
+    std::wstring const head = L"An error occurred converting effect 'm1 (id: ";
+    std::wstring const tail = L")': injected failure of MaterialBuilder::setDiffuseColor\n";
+    EXPECT_EQ(d.warnings.compare(0, head.size(), head), 0) << std::string(d.warnings.begin(), d.warnings.end());
+    ASSERT_GE(d.warnings.size(), tail.size());
+    EXPECT_EQ(d.warnings.substr(d.warnings.size() - tail.size()), tail);
+    EXPECT_EQ(std::count(d.warnings.begin(), d.warnings.end(), L'\n'), 1);
+}
+
+TEST_F(Decoder, CompilingSkipsAnOccurrenceOfAMeshThatWasNotConvertedAndFillsMissingSlots) {
+    Walk walk;
+    fbxsdk::FbxMesh* mesh = quadStrip(manager.m, "m", 1);
+    fbxsdk::FbxNode* node = meshNode(scene, scene->GetRootNode(), "n", mesh);
+    node->AddMaterial(fbxsdk::FbxSurfaceLambert::Create(manager.m, "m0"));
+    node->AddMaterial(fbxsdk::FbxSurfaceLambert::Create(manager.m, "m1"));
+    walk.run(scene->GetRootNode());
+    ASSERT_EQ(walk.interpreter.meshInstances.size(), 1u);
+    FBXInterpreter::MeshInst known = walk.interpreter.meshInstances[0];
+    // An occurrence of a mesh that has no builder, and one of the known mesh that lacks slot 1.
+    FBXInterpreter::MeshInst unknown = known;
+    unknown.meshId = 4242;
+    FBXInterpreter::MeshInst partial = known;
+    partial.materialIds.erase(1);
+    walk.interpreter.meshInstances = {unknown, known, partial};
+    walk.interpreter.warnings.clear();
+
+    mdrx::GeometryBuilder builder;
+    FBXDecoder::compileInstances(walk.interpreter, builder);
+    std::shared_ptr<mdrx::Geometry> const geometry = builder.createShared();
+    ASSERT_EQ(geometry->getMeshes().size(), 2u);
+    EXPECT_EQ(geometry->getMeshes()[0]->getMaterials()[1]->getName(), L"m1");
+    EXPECT_EQ(geometry->getMeshes()[1]->getMaterials()[1], walk.interpreter.defaultMaterial);
+    EXPECT_EQ(walk.count(mdr::LOG_WARNING, "Could not resolve mesh reference: 4242"), 1u);
+    EXPECT_EQ(walk.count(mdr::LOG_WARNING,
+                         "detected face material inconsistency. Expected material with id 1 but none present."),
+              1u);
+    // The unknown mesh is only logged; the missing slot is also a warning.
+    EXPECT_EQ(
+        walk.interpreter.warnings,
+        std::vector<std::wstring>{L"detected face material inconsistency. Expected material id that was not present"});
 }
 
 } // namespace

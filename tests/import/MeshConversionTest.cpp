@@ -200,6 +200,71 @@ TEST_F(MeshConversion, NormalsAndUVsByControlPointFollowTheirIndexArrays) {
     EXPECT_EQ((std::vector<uint32_t>(t, t + 4)), (std::vector<uint32_t>(v, v + 4)));
 }
 
+// Normals and UVs by corner are read from the elements' arrays, and give what the mesh's per-corner
+// getters give, in every mapping and reference mode, also with arrays too short for the corners,
+// indices beyond the values and negative ones. The scene's copy of the mesh is let go of.
+TEST_F(MeshConversion, CornerValuesFromTheArraysAreThoseOfThePerCornerGetters) {
+    using Mapping = FbxLayerElement::EMappingMode;
+    using Reference = FbxLayerElement::EReferenceMode;
+    for (Mapping mapping : {FbxLayerElement::eByPolygonVertex, FbxLayerElement::eByPolygon, FbxLayerElement::eAllSame,
+                            FbxLayerElement::eByEdge, FbxLayerElement::eNone}) {
+        for (Reference reference : {FbxLayerElement::eDirect, FbxLayerElement::eIndexToDirect}) {
+            SCOPED_TRACE(std::to_string(mapping) + " " + std::to_string(reference));
+            Walk walk;
+            fbxsdk::FbxMesh* mesh = quadStrip(manager.m, "m", 3);
+            fbxsdk::FbxLayerElementNormal* normals = mesh->CreateElementNormal();
+            fbxsdk::FbxLayerElementUV* uv = mesh->CreateElementUV("map1");
+            for (fbxsdk::FbxLayerElement* e :
+                 {static_cast<fbxsdk::FbxLayerElement*>(normals), static_cast<fbxsdk::FbxLayerElement*>(uv)}) {
+                e->SetMappingMode(mapping);
+                e->SetReferenceMode(reference);
+            }
+            // Fewer values and indices than corners.
+            for (int i = 0; i < 7; ++i) {
+                normals->GetDirectArray().Add(fbxsdk::FbxVector4(i, 0, 1));
+                uv->GetDirectArray().Add(fbxsdk::FbxVector2(i, 10 + i));
+            }
+            for (int i : {0, 6, 9, -1, 2, 3, 1, 7, 5}) {
+                normals->GetIndexArray().Add(i);
+                uv->GetIndexArray().Add(i);
+            }
+            std::vector<double> expectedNormals, expectedUVs;
+            std::vector<size_t> uvCounts;
+            for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+                size_t mapped = 0;
+                for (int k = 0; k < mesh->GetPolygonSize(p); ++k) {
+                    fbxsdk::FbxVector4 n(0, 0, 0, 0);
+                    mesh->GetPolygonVertexNormal(p, k, n);
+                    expectedNormals.insert(expectedNormals.end(), {n[0], n[1], n[2]});
+                    fbxsdk::FbxVector2 value(0, 0);
+                    bool unmapped = false;
+                    mesh->GetPolygonVertexUV(p, k, "map1", value, unmapped);
+                    if (!unmapped) {
+                        expectedUVs.insert(expectedUVs.end(), {value[0], value[1]});
+                        ++mapped;
+                    }
+                }
+                uvCounts.push_back(mapped);
+            }
+            meshNode(scene, scene->GetRootNode(), "n", mesh);
+            walk.run(scene->GetRootNode());
+            EXPECT_EQ(mesh->GetPolygonCount(), 0);
+            EXPECT_EQ(mesh->GetControlPointsCount(), 0);
+            std::shared_ptr<mdrx::Mesh> proto = walk.prototype(mesh);
+            ASSERT_TRUE(proto);
+            if (mapping == FbxLayerElement::eNone) {
+                EXPECT_TRUE(proto->getVertexNormalsCoords().empty());
+            } else {
+                EXPECT_EQ(proto->getVertexNormalsCoords(), expectedNormals);
+                EXPECT_EQ(proto->getFaceVertexNormalCount(2), 4u);
+            }
+            EXPECT_EQ(proto->getUVCoords(0), expectedUVs);
+            for (uint32_t f = 0; f < proto->getFaceCount(); ++f)
+                EXPECT_EQ(proto->getFaceUVCount(f, 0), uvCounts[f] == 4 ? 4u : 0u) << "face " << f;
+        }
+    }
+}
+
 TEST_F(MeshConversion, AnUnmappedCornerTakesNoUVIndex) {
     fbxsdk::FbxMesh* mesh = quadStrip(manager.m, "m", 2);
     addUVSet(mesh, "map1", 10, {0, 1, 2, -1, 3, 4, 5, 6});

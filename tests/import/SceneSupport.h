@@ -5,7 +5,8 @@
 #include "import/FBXDecoder.h"
 #include "import/FBXInterpreter.h"
 
-#include "LogCapture.h"
+#include "../support/LogCapture.h"
+#include "../support/TempFolder.h"
 #include "MemoryStream.h"
 
 #include "mdrx/Geometry.h"
@@ -35,17 +36,7 @@ struct Manager {
     ~Manager() { m->Destroy(); }
 };
 
-// A fresh folder under the system's temporary folder, removed with what it holds.
-struct TempFolder {
-    fs::path path = fs::temp_directory_path() / fs::unique_path("import-test-%%%%-%%%%-%%%%");
-    TempFolder() { fs::create_directories(path); }
-    ~TempFolder() {
-        boost::system::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-};
+using TempFolder = testsupport::TempFolder;
 
 inline std::string readFile(fs::path const& p) {
     std::ifstream in(p.string(), std::ios::binary);

@@ -156,6 +156,14 @@ struct MatrixCase {
     std::wstring textureCoordinates;
 };
 
+// Test output names a case by its options.
+void PrintTo(MatrixCase const& c, std::ostream* out) {
+    *out << "fileType " << std::string(c.fileType.begin(), c.fileType.end()) << ", meshGranularity "
+         << std::string(c.meshGranularity.begin(), c.meshGranularity.end()) << ", vertexNormals "
+         << std::string(c.vertexNormals.begin(), c.vertexNormals.end()) << ", textureCoordinates "
+         << std::string(c.textureCoordinates.begin(), c.textureCoordinates.end());
+}
+
 class ExportMatrix : public Export, public ::testing::WithParamInterface<MatrixCase> {};
 
 TEST_P(ExportMatrix, EveryFileReadsBackWithItsPolygons) {

@@ -126,6 +126,10 @@ const HandlerCase kCases[] = {
     {"other_name", "other", true, true, {true, true, "unused"}, false, false, "", 0},
 };
 
+void PrintTo(const HandlerCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class EvalJsHandler : public testing::TestWithParam<HandlerCase> {};
 
 TEST_P(EvalJsHandler, AnswersThroughTheMainFrame) {

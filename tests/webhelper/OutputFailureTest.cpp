@@ -15,6 +15,10 @@ struct OutputCase {
     const char* reason;
 };
 
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class FailedOutput : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(FailedOutput, EndsTheRendererWithStatus74) {

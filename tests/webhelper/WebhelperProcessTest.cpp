@@ -50,6 +50,10 @@ struct NoTypeCase {
     std::vector<std::string> args;
 };
 
+void PrintTo(const NoTypeCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class NoProcessType : public testing::TestWithParam<NoTypeCase> {};
 
 TEST_P(NoProcessType, PrintsTheMessageAndExits255) {
@@ -94,6 +98,10 @@ const EvalCase kEvalCases[] = {
      {"req-9", "6", 0, true, nullptr, 2.5, "tail", -4}},
 };
 
+void PrintTo(const EvalCase& c, std::ostream* out) {
+    *out << c.label << ": " << c.request_args.dump();
+}
+
 class EvalJs : public testing::TestWithParam<std::tuple<const char*, EvalCase>> {};
 
 TEST_P(EvalJs, RepliesToTheBrowserProcess) {
@@ -127,7 +135,8 @@ TEST_P(RendererProcess, AnswersEachMessageInOrder) {
     EXPECT_EQ(replies[1], EvalJsReply({2, "42", 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, RendererProcess, testing::Values("renderer", "zygote"));
+INSTANTIATE_TEST_SUITE_P(Types, RendererProcess, testing::Values("renderer", "zygote"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A message that is not "evaljs" gets no reply; the request after it still does.
 class OtherMessage : public testing::TestWithParam<std::tuple<const char*, const char*>> {};
@@ -151,13 +160,14 @@ INSTANTIATE_TEST_SUITE_P(Names, OtherMessage,
                              return std::string(std::get<0>(info.param)) + "_" + CaseName(std::get<1>(info.param));
                          });
 
-// Every type but the two renderer types, letter case and the empty value included, runs no message loop: the
-// process ends while its input is still open.
+// Every type but the two renderer types, letter case and the empty value included, gets the application without
+// a render-process handler, so CEF runs no message loop: the process ends while its input is still open. CEF acts
+// on the application it is handed, so this is the helper's own choice of application.
 class OtherProcessType : public testing::TestWithParam<const char*> {};
 
 TEST_P(OtherProcessType, RunsNoMessageLoop) {
-    const ProcessResult result =
-        RunHelper({std::string("--type=") + GetParam()}, Request("evaljs", {1, "return 1"}), true);
+    const ProcessResult result = RunProcess(WEBHELPER_PATH, {std::string("--type=") + GetParam()},
+                                            Request("evaljs", {1, "return 1"}), true, 3000);
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
@@ -168,7 +178,30 @@ INSTANTIATE_TEST_SUITE_P(Types, OtherProcessType,
                          testing::Values("gpu-process", "utility", "Renderer", "ZYGOTE", "renderer ", ""),
                          [](const auto& info) { return CaseName(info.param); });
 
-// The counterpart of the test above: a renderer keeps reading until its input ends.
+// Every process registers the application's scheme, whichever application it got; the stand-in tells each
+// registration on a debug switch.
+class SchemeRegistration : public testing::TestWithParam<const char*> {};
+
+TEST_P(SchemeRegistration, HttpsIsRegisteredAsStandardAndSecureInEveryProcess) {
+    const ProcessResult result = RunHelper({std::string("--type=") + GetParam(), "--log-custom-schemes"});
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "cef: custom scheme 'https' registered (options 9)\n");
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SchemeRegistration,
+                         testing::Values("renderer", "zygote", "gpu-process", "Renderer", ""),
+                         [](const auto& info) { return CaseName(info.param); });
+
+TEST(SchemeRegistrationLog, IsSilentWithoutTheSwitch) {
+    const ProcessResult result = RunHelper({"--type=renderer"}, Request("evaljs", {1, "return 1"}));
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReplyLines(result.out).size(), 1u) << result.out;
+}
+
+// The counterpart of RunsNoMessageLoop: a renderer keeps reading until its input ends.
 TEST(RendererProcessInput, WaitsForTheEndOfInput) {
     const ProcessResult result =
         RunProcess(WEBHELPER_PATH, {"--type=renderer"}, Request("evaljs", {1, "return 1"}), true, 500);

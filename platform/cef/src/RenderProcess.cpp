@@ -11,13 +11,12 @@
 
 namespace cef_impl {
 
-int RenderProcess::Run(CefApp* application, std::istream& in, std::ostream& out, std::ostream& err) {
+int RenderProcess::Run(const scoped_refptr<CefRenderProcessHandler>& handler, std::istream& in, std::ostream& out,
+                       std::ostream& err) {
     // As in every Chromium process: a reader that went away is a failed write, not a killed process.
     std::signal(SIGPIPE, SIG_IGN);
     const scoped_refptr<Frame> frame(new Frame(new V8Context(), out));
     const scoped_refptr<CefBrowser> browser(new Browser(frame));
-    const scoped_refptr<CefRenderProcessHandler> handler =
-        application ? application->GetRenderProcessHandler() : nullptr;
 
     std::string line;
     for (unsigned long number = 1; std::getline(in, line); ++number) {

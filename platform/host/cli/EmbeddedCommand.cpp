@@ -96,9 +96,9 @@ int runEmbedded(GlobalOptions const& global, std::vector<std::string> const& arg
         std::fprintf(stderr, "mdr-host embedded: %s\n", complaint.c_str());
         return 2;
     }
-    boost::system::error_code ec;
-    if (!boost::filesystem::is_regular_file(a.file, ec))
-        return fail("'" + a.file + "': no such file");
+    std::string const notAFile = whyNotAFile(a.file);
+    if (!notAFile.empty())
+        return fail("'" + a.file + "': " + notAFile);
     loadPlugins(global);
 
     std::shared_ptr<mdrx::URI> uri = fileURI(a.file);

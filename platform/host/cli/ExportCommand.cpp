@@ -5,6 +5,7 @@
 
 #include "mdr/Callbacks.h"
 #include "mdr/EncoderInfo.h"
+#include "mdrx/Annotations.h"
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/GenerateContext.h"
 #include "mdrx/MDRUtils.h"
@@ -12,6 +13,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -172,31 +174,163 @@ void setOption(mdr::AttributeMapBuilder& b, mdr::EncoderInfo const& info, std::s
     }
 }
 
-// A bar on standard error while it is a terminal; nothing otherwise.
+// A bar on standard error while it is a terminal; nothing otherwise. Log lines that come while
+// the bar is shown take its line (which is cleared first) and the bar is drawn again below them.
 class Progress {
 public:
-    explicit Progress(size_t total) : mTotal(total), mActive(::isatty(STDERR_FILENO) == 1 && total > 0) {}
+    explicit Progress(size_t total) : mTotal(total), mActive(::isatty(STDERR_FILENO) == 1 && total > 0) {
+        if (mActive)
+            mLog.reset(new ScopedLogHandler([this](mdr::LogLevel level, std::string const& text) {
+                if (level < mdrx::getLogThreshold())
+                    return;
+                if (mShown)
+                    std::fprintf(stderr, "\r\033[K");
+                printLogLine(level, text);
+                if (mShown)
+                    draw();
+            }));
+    }
     ~Progress() {
+        mLog.reset();
         if (mActive && mShown)
             std::fprintf(stderr, "\n");
     }
+    Progress(Progress const&) = delete;
+    Progress& operator=(Progress const&) = delete;
+
     void show(size_t done, std::wstring const& name) {
         if (!mActive)
             return;
-        int const width = 30;
-        int filled = static_cast<int>(width * done / mTotal);
-        std::string bar(static_cast<size_t>(filled), '#');
-        bar.resize(width, '.');
-        std::fprintf(stderr, "\r[%s] %zu/%zu %-24.24s", bar.c_str(), done, mTotal, narrow(name).c_str());
-        std::fflush(stderr);
+        mDone = done;
+        mName = narrow(name);
+        draw();
         mShown = true;
     }
 
 private:
+    void draw() {
+        int const width = 30;
+        int filled = static_cast<int>(width * mDone / mTotal);
+        std::string bar(static_cast<size_t>(filled), '#');
+        bar.resize(width, '.');
+        std::fprintf(stderr, "\r[%s] %zu/%zu %-24.24s", bar.c_str(), mDone, mTotal, mName.c_str());
+        std::fflush(stderr);
+    }
+
     size_t mTotal;
     bool mActive;
     bool mShown = false;
+    size_t mDone = 0;
+    std::string mName;
+    std::unique_ptr<ScopedLogHandler> mLog;
 };
+
+// A value of an option map as the user would type it: strings quoted, numbers and flags plain.
+std::string optionText(mdr::AttributeMap const* map, std::wstring const& key) {
+    if (map != nullptr && map->getType(key.c_str()) == mdr::Attributable::PT_STRING)
+        return "'" + narrow(map->getString(key.c_str())) + "'";
+    return valueText(map, key);
+}
+
+bool sameValue(mdr::AttributeMap const& a, mdr::AttributeMap const& b, std::wstring const& key) {
+    wchar_t const* k = key.c_str();
+    if (!a.hasKey(k) || !b.hasKey(k) || a.getType(k) != b.getType(k))
+        return false;
+    size_t na = 0, nb = 0;
+    switch (a.getType(k)) {
+    case mdr::Attributable::PT_BOOL:
+        return a.getBool(k) == b.getBool(k);
+    case mdr::Attributable::PT_INT:
+        return a.getInt(k) == b.getInt(k);
+    case mdr::Attributable::PT_FLOAT:
+        return a.getFloat(k) == b.getFloat(k);
+    case mdr::Attributable::PT_STRING:
+        return std::wstring(a.getString(k)) == b.getString(k);
+    case mdr::Attributable::PT_FLOAT_ARRAY: {
+        double const* va = a.getFloatArray(k, &na);
+        double const* vb = b.getFloatArray(k, &nb);
+        return na == nb && std::equal(va, va + na, vb);
+    }
+    case mdr::Attributable::PT_INT_ARRAY: {
+        int32_t const* va = a.getIntArray(k, &na);
+        int32_t const* vb = b.getIntArray(k, &nb);
+        return na == nb && std::equal(va, va + na, vb);
+    }
+    case mdr::Attributable::PT_BOOL_ARRAY: {
+        bool const* va = a.getBoolArray(k, &na);
+        bool const* vb = b.getBoolArray(k, &nb);
+        return na == nb && std::equal(va, va + na, vb);
+    }
+    case mdr::Attributable::PT_STRING_ARRAY: {
+        wchar_t const* const* va = a.getStringArray(k, &na);
+        wchar_t const* const* vb = b.getStringArray(k, &nb);
+        return na == nb &&
+               std::equal(va, va + na, vb, [](wchar_t const* x, wchar_t const* y) { return std::wstring(x) == y; });
+    }
+    default:
+        return false;
+    }
+}
+
+// Why the encoder's validator replaced a value, as far as the option's declaration and the
+// validator's option states tell.
+std::string replacementReason(mdr::AnnotatedKey const* option, mdr::AttributeMap const& user,
+                              mdr::AttributeMap const* states, std::wstring const& key) {
+    wchar_t const* k = key.c_str();
+    if (option == nullptr)
+        return " is replaced by the encoder";
+    mdr::Annotation const* enumerants = option->find(mdrx::Annotations::ENUM);
+    if (enumerants != nullptr && user.getType(k) == mdr::Attributable::PT_STRING) {
+        std::vector<std::string> values;
+        for (size_t i = 0; i < enumerants->arguments.size(); i += 2)
+            values.push_back(narrow(enumerants->arguments[i].s));
+        if (std::find(values.begin(), values.end(), narrow(user.getString(k))) == values.end()) {
+            std::string list;
+            for (auto const& v : values)
+                list += (list.empty() ? "" : ", ") + v;
+            return " is not one of " + list;
+        }
+    }
+    mdr::Annotation const* range = option->find(mdrx::Annotations::RANGE);
+    if (range != nullptr && range->arguments.size() == 2) {
+        mdr::Attributable::PrimitiveType const type = user.getType(k);
+        if (type == mdr::Attributable::PT_FLOAT || type == mdr::Attributable::PT_INT) {
+            double const v = type == mdr::Attributable::PT_FLOAT ? user.getFloat(k) : user.getInt(k);
+            double const lo = range->arguments[0].f, hi = range->arguments[1].f;
+            if (v < lo || v > hi)
+                return " is outside " + number(lo) + ".." + number(hi);
+        }
+    }
+    if (states != nullptr && states->getType(k) == mdr::Attributable::PT_BOOL && states->getBool(k))
+        return " does not apply with the other options";
+    return " is replaced by the encoder";
+}
+
+// One warning line per option whose given value the encoder's validator replaced; the export
+// goes on with what the validator chose.
+void warnAboutReplacedOptions(mdr::EncoderInfo const& info, mdr::AttributeMap const& user,
+                              mdr::AttributeMap const& validated, mdr::AttributeMap const* states,
+                              std::vector<std::wstring> const& given) {
+    std::vector<std::wstring> told;
+    for (auto const& key : given) {
+        if (std::find(told.begin(), told.end(), key) != told.end() || sameValue(user, validated, key))
+            continue;
+        told.push_back(key);
+        mdr::AnnotatedKey const* option = nullptr;
+        for (auto const& o : info.getOptions())
+            if (o.key == key)
+                option = &o;
+        // An enumerant is named as the option lists it, without quotes.
+        bool const enumerated = option != nullptr && option->find(mdrx::Annotations::ENUM) != nullptr &&
+                                validated.getType(key.c_str()) == mdr::Attributable::PT_STRING;
+        std::string const used = !validated.hasKey(key.c_str()) ? "the encoder's own value"
+                                 : enumerated                   ? narrow(validated.getString(key.c_str()))
+                                                                : optionText(&validated, key);
+        std::string const line = narrow(key) + ": " + optionText(&user, key) +
+                                 replacementReason(option, user, states, key) + "; " + used + " is used";
+        mdrx::LogFormatter(mdr::LOG_WARNING, "%s") % line;
+    }
+}
 
 // "0-3, 7, 9-12": runs of consecutive indices are shown as ranges.
 std::string indexList(std::vector<size_t> const& v) {
@@ -213,10 +347,18 @@ std::string indexList(std::vector<size_t> const& v) {
     return s.empty() ? "none" : s;
 }
 
+// A folder as users write it: no "/." at its end.
+std::string folderText(std::string const& folder) {
+    boost::filesystem::path p = boost::filesystem::path(folder).lexically_normal();
+    while (p.filename() == "." && p.has_parent_path())
+        p = p.parent_path();
+    return p.string();
+}
+
 void printSummary(mdr::FileOutputCallbacks const& cb, mdrx::GenerateContext const& ctx,
                   std::vector<std::pair<size_t, std::wstring>> const& skipped) {
     auto files = cb.getWrittenBlocks();
-    std::printf("files written: %zu (under %s)\n", files.size(), cb.getRootPath().c_str());
+    std::printf("files written: %zu (under %s)\n", files.size(), folderText(cb.getRootPath()).c_str());
     for (auto const& f : files)
         std::printf("  %s  %llu bytes  start shapes: %s\n", narrow(f.name).c_str(),
                     static_cast<unsigned long long>(f.bytes), indexList(f.initialShapeIndices).c_str());
@@ -255,7 +397,7 @@ int runExport(GlobalOptions const& global, std::vector<std::string> const& rawAr
         args = parseArgs(rawArgs);
     } catch (UsageError const& e) {
         std::fprintf(stderr, "mdr-host export: %s\n", e.what());
-        return 2;
+        return EXIT_CODE_USAGE;
     }
     loadPlugins(global);
 
@@ -263,39 +405,24 @@ int runExport(GlobalOptions const& global, std::vector<std::string> const& rawAr
     ObjectPtr<mdr::EncoderInfo const> info(mdr::createEncoderInfo(args.encoder.c_str()));
     if (!info) {
         std::fprintf(stderr, "mdr-host export: no encoder '%s' (see mdr-host info)\n", narrow(args.encoder).c_str());
-        return 1;
+        return EXIT_CODE_FAILURE;
     }
 
     ObjectPtr<mdr::AttributeMapBuilder> ob(mdr::AttributeMapBuilder::create());
     bool outputPathGiven = false;
+    std::vector<std::wstring> given;
     try {
         for (auto const& o : args.options) {
             setOption(*ob, *info, o.first, o.second);
+            given.push_back(wide(o.first));
             outputPathGiven = outputPathGiven || o.first == "outputPath";
         }
     } catch (UsageError const& e) {
         std::fprintf(stderr, "mdr-host export: %s\n", e.what());
-        return 2;
-    }
-    boost::system::error_code ec;
-    boost::filesystem::path out = boost::filesystem::absolute(args.output);
-    // The encoder learns the output folder unless it was told another one.
-    if (!outputPathGiven)
-        for (auto const& o : info->getOptions())
-            if (o.key == L"outputPath" && o.type == mdr::Attributable::PT_STRING)
-                ob->setString(L"outputPath", wide(out.lexically_normal().string()).c_str());
-    ObjectPtr<mdr::AttributeMap const> user(ob->createAttributeMap());
-    ObjectPtr<mdr::AttributeMap const> options(info->createValidatedOptions(user.get()));
-
-    mdr::Status st = mdr::STATUS_UNSPECIFIED_ERROR;
-    ObjectPtr<mdr::FileOutputCallbacks> callbacks(mdr::FileOutputCallbacks::create(
-        wide(out.string()).c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &st));
-    if (!callbacks) {
-        std::fprintf(stderr, "mdr-host export: cannot use the output folder %s (%s)\n", out.string().c_str(),
-                     mdr::getStatusDescription(st));
-        return 1;
+        return EXIT_CODE_USAGE;
     }
 
+    // The scene is read before anything is written, so a scene that cannot be read leaves no trace.
     mdrx::GenerateContext context;
     try {
         if (args.synthetic >= 0)
@@ -304,10 +431,34 @@ int runExport(GlobalOptions const& global, std::vector<std::string> const& rawAr
             readScene(args.scene, context);
     } catch (std::exception const& e) {
         std::fprintf(stderr, "mdr-host export: %s\n", e.what());
-        return 1;
+        return EXIT_CODE_FAILURE;
     }
 
-    int result = 0;
+    boost::filesystem::path out = boost::filesystem::absolute(args.output).lexically_normal();
+    // The encoder learns the output folder unless it was told another one.
+    if (!outputPathGiven)
+        for (auto const& o : info->getOptions())
+            if (o.key == L"outputPath" && o.type == mdr::Attributable::PT_STRING)
+                ob->setString(L"outputPath", wide(folderText(out.string())).c_str());
+    ObjectPtr<mdr::AttributeMap const> user(ob->createAttributeMap());
+    mdr::AttributeMap const* validated = nullptr;
+    mdr::AttributeMap const* optionStates = nullptr;
+    info->createValidatedOptionsAndStates(user.get(), &validated, &optionStates);
+    ObjectPtr<mdr::AttributeMap const> options(validated);
+    ObjectPtr<mdr::AttributeMap const> states(optionStates);
+    if (options)
+        warnAboutReplacedOptions(*info, *user, *options, states.get(), given);
+
+    mdr::Status st = mdr::STATUS_UNSPECIFIED_ERROR;
+    ObjectPtr<mdr::FileOutputCallbacks> callbacks(mdr::FileOutputCallbacks::create(
+        wide(out.string()).c_str(), mdr::SimpleOutputCallbacks::SE_NATIVE, nullptr, &st));
+    if (!callbacks) {
+        std::fprintf(stderr, "mdr-host export: cannot use the output folder %s (%s)\n",
+                     folderText(out.string()).c_str(), mdr::getStatusDescription(st));
+        return EXIT_CODE_FAILURE;
+    }
+
+    int result = EXIT_CODE_OK;
     std::vector<std::pair<size_t, std::wstring>> skipped;
     try {
         std::shared_ptr<mdrx::Encoder> encoder =
@@ -328,27 +479,24 @@ int runExport(GlobalOptions const& global, std::vector<std::string> const& rawAr
                     encoder->encode(context, i);
                 } catch (mdrx::StatusException const& e) {
                     callbacks->reportFailedStartShape(i, e.getStatus(), wide(e.what()).c_str());
-                    result = 1;
                 } catch (std::exception const& e) {
                     callbacks->reportFailedStartShape(i, mdr::STATUS_UNSPECIFIED_ERROR, wide(e.what()).c_str());
-                    result = 1;
                 }
             }
             progress.show(n, L"");
         }
         encoder->finish(context);
-    } catch (mdrx::StatusException const& e) {
-        std::fprintf(stderr, "mdr-host export: status %d (%s) %s\n", static_cast<int>(e.getStatus()),
-                     mdr::getStatusDescription(e.getStatus()), e.what());
-        result = 1;
     } catch (std::exception const& e) {
-        std::fprintf(stderr, "mdr-host export: %s\n", e.what());
-        result = 1;
+        std::fprintf(stderr, "mdr-host export: %s\n", describe(e).c_str());
+        result = EXIT_CODE_FAILURE;
     }
     printSummary(*callbacks, context, skipped);
+    // Files were written, but not of every start shape: a script must be able to tell.
+    if (result == EXIT_CODE_OK && (!callbacks->getFailedStartShapes().empty() || !skipped.empty()))
+        result = EXIT_CODE_SHAPES_FAILED;
     if (!args.report.empty() && callbacks->writeReport(args.report) != mdr::STATUS_OK) {
         std::fprintf(stderr, "mdr-host export: cannot write the report %s\n", args.report.c_str());
-        result = 1;
+        result = EXIT_CODE_FAILURE;
     }
     return result;
 }

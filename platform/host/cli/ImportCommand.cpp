@@ -118,33 +118,47 @@ int runImport(GlobalOptions const& global, std::vector<std::string> const& args)
             json = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "mdr-host import: unknown option %s\n", a.c_str());
-            return 2;
+            return EXIT_CODE_USAGE;
         } else if (!file.empty()) {
             std::fprintf(stderr, "mdr-host import: one file only\n");
-            return 2;
+            return EXIT_CODE_USAGE;
         } else {
             file = a;
         }
     }
     if (file.empty()) {
         std::fprintf(stderr, "mdr-host import: give a file to import\n");
-        return 2;
+        return EXIT_CODE_USAGE;
     }
-    boost::system::error_code ec;
-    if (!boost::filesystem::is_regular_file(file, ec)) {
-        std::fprintf(stderr, "mdr-host import: cannot import '%s': no such file\n", file.c_str());
-        return 1;
+    std::string const notAFile = whyNotAFile(file);
+    if (!notAFile.empty()) {
+        std::fprintf(stderr, "mdr-host import: cannot import '%s': %s\n", file.c_str(), notAFile.c_str());
+        return EXIT_CODE_FAILURE;
     }
     loadPlugins(global);
 
     mdrx::MDRUtils::ObjectPtr<mdr::Cache> cache(mdr::Cache::create());
     std::wstring warnings;
     std::shared_ptr<mdrx::Geometry> geometry;
-    try {
-        geometry = mdrx::DataBackend::resolveGeometry(cache.get(), fileURI(file)->wstring(), nullptr, &warnings);
-    } catch (std::exception const& e) {
-        std::fprintf(stderr, "mdr-host import: cannot import '%s': %s\n", file.c_str(), describe(e).c_str());
-        return 1;
+    // The decode's log lines wait for its outcome: when it fails, a line that the failure's own
+    // message repeats is not printed a second time.
+    std::vector<std::pair<mdr::LogLevel, std::string>> held;
+    std::string failure;
+    {
+        ScopedLogHandler hold(
+            [&held](mdr::LogLevel level, std::string const& text) { held.emplace_back(level, text); });
+        try {
+            geometry = mdrx::DataBackend::resolveGeometry(cache.get(), fileURI(file)->wstring(), nullptr, &warnings);
+        } catch (std::exception const& e) {
+            failure = describe(e);
+        }
+    }
+    for (auto const& line : held)
+        if (failure.empty() || failure.find(line.second) == std::string::npos)
+            printLogLine(line.first, line.second);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "mdr-host import: cannot import '%s': %s\n", file.c_str(), failure.c_str());
+        return EXIT_CODE_FAILURE;
     }
     std::vector<MeshSummary> meshes;
     for (auto const& m : geometry->getMeshes())
@@ -153,7 +167,7 @@ int runImport(GlobalOptions const& global, std::vector<std::string> const& args)
         printJSON(meshes, lines(warnings));
     else
         printText(file, meshes, lines(warnings));
-    return 0;
+    return EXIT_CODE_OK;
 }
 
 } // namespace mdrhost

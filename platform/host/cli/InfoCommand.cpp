@@ -17,22 +17,33 @@ namespace {
 
 char const* contentTypeName(mdr::ContentType t) {
     switch (t) {
-    case mdr::CT_UNDEFINED: return "undefined";
-    case mdr::CT_GEOMETRY: return "geometry";
-    case mdr::CT_SHADER: return "shader";
-    case mdr::CT_TEXTURE: return "texture";
-    case mdr::CT_INITIALSHAPE: return "initial shape";
-    default: return "unknown";
+    case mdr::CT_UNDEFINED:
+        return "undefined";
+    case mdr::CT_GEOMETRY:
+        return "geometry";
+    case mdr::CT_SHADER:
+        return "shader";
+    case mdr::CT_TEXTURE:
+        return "texture";
+    case mdr::CT_INITIALSHAPE:
+        return "initial shape";
+    default:
+        return "unknown";
     }
 }
 
 char const* extensionTypeName(mdrx::Extension::ExtensionType t) {
     switch (t) {
-    case mdrx::Extension::ET_STREAM_ADAPTOR: return "stream adaptor";
-    case mdrx::Extension::ET_RESOLVEMAP_PROVIDER: return "resolve map provider";
-    case mdrx::Extension::ET_ENCODER: return "encoder";
-    case mdrx::Extension::ET_DECODER: return "decoder";
-    default: return "undefined";
+    case mdrx::Extension::ET_STREAM_ADAPTOR:
+        return "stream adaptor";
+    case mdrx::Extension::ET_RESOLVEMAP_PROVIDER:
+        return "resolve map provider";
+    case mdrx::Extension::ET_ENCODER:
+        return "encoder";
+    case mdrx::Extension::ET_DECODER:
+        return "decoder";
+    default:
+        return "undefined";
     }
 }
 

@@ -29,6 +29,16 @@ std::shared_ptr<mdrx::URI> fileURI(std::string const& path) {
     return mdrx::URIUtils::createFileURI(mdrx::URIUtils::percentEncode(wide(p.string())));
 }
 
+std::string whyNotAFile(std::string const& path) {
+    boost::system::error_code ec;
+    boost::filesystem::file_status const status = boost::filesystem::status(path, ec);
+    if (boost::filesystem::is_regular_file(status))
+        return std::string();
+    if (boost::filesystem::is_directory(status))
+        return "it is a folder";
+    return boost::filesystem::exists(status) ? "it is not a regular file" : "no such file";
+}
+
 std::string describe(std::exception const& e) {
     auto const* s = dynamic_cast<mdrx::StatusException const*>(&e);
     if (s == nullptr)
@@ -36,6 +46,11 @@ std::string describe(std::exception const& e) {
     std::string text =
         "status " + std::to_string(s->getStatus()) + " (" + mdr::getStatusDescription(s->getStatus()) + ")";
     return *e.what() != '\0' ? text + ": " + e.what() : text;
+}
+
+void printLogLine(mdr::LogLevel level, std::string const& text) {
+    if (level >= mdrx::getLogThreshold())
+        std::fprintf(stderr, "[%s] %s\n", mdrx::getLogLevelName(level), text.c_str());
 }
 
 size_t loadPlugins(GlobalOptions const& options) {
@@ -67,7 +82,9 @@ void usage(std::FILE* out) {
                       "          textures and warnings\n"
                       "  embedded FILE [KEY -x OUT]\n"
                       "          print the resolve map of the files embedded in FILE, or write the\n"
-                      "          embedded file KEY to OUT\n");
+                      "          embedded file KEY to OUT\n"
+                      "exit status: 0 done, 1 failed, 2 bad command line, 3 export wrote its files\n"
+                      "but start shapes failed or were skipped\n");
 }
 
 } // namespace
@@ -80,19 +97,30 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--plugins" && i + 1 < argc) {
+        if (a == "--plugins") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "mdr-host: --plugins needs a folder\n");
+                return EXIT_CODE_USAGE;
+            }
             options.pluginFolder = argv[++i];
-        } else if (a == "--log-level" && i + 1 < argc) {
+            boost::system::error_code ec;
+            if (!boost::filesystem::is_directory(options.pluginFolder, ec)) {
+                std::fprintf(stderr, "mdr-host: --plugins: '%s' is not a folder\n", options.pluginFolder.c_str());
+                return EXIT_CODE_USAGE;
+            }
+        } else if (a == "--log-level") {
+            char const* text = i + 1 < argc ? argv[++i] : nullptr;
             char* end = nullptr;
-            long level = std::strtol(argv[++i], &end, 10);
-            if (end == nullptr || *end != '\0' || level < 0 || level > 1000) {
-                std::fprintf(stderr, "mdr-host: --log-level takes a number from 0 to 5\n");
-                return 2;
+            long level = text != nullptr ? std::strtol(text, &end, 10) : -1;
+            if (text == nullptr || *text == '\0' || *end != '\0' || level < mdr::LOG_TRACE || level > mdr::LOG_FATAL) {
+                std::fprintf(stderr, "mdr-host: --log-level takes a number from 0 to 5%s%s%s\n",
+                             text != nullptr ? ", not '" : "", text != nullptr ? text : "", text != nullptr ? "'" : "");
+                return EXIT_CODE_USAGE;
             }
             options.logLevel = static_cast<int>(level);
         } else if (a == "-h" || a == "--help") {
             usage(stdout);
-            return 0;
+            return EXIT_CODE_OK;
         } else {
             rest.push_back(a);
         }
@@ -100,7 +128,7 @@ int main(int argc, char** argv) {
     mdrx::setLogThreshold(static_cast<mdr::LogLevel>(options.logLevel));
     if (rest.empty()) {
         usage(stderr);
-        return 2;
+        return EXIT_CODE_USAGE;
     }
     std::string command = rest.front();
     rest.erase(rest.begin());
@@ -115,9 +143,9 @@ int main(int argc, char** argv) {
             return runEmbedded(options, rest);
     } catch (std::exception const& e) {
         std::fprintf(stderr, "mdr-host: %s\n", describe(e).c_str());
-        return 1;
+        return EXIT_CODE_FAILURE;
     }
     std::fprintf(stderr, "mdr-host: unknown command '%s'\n", command.c_str());
     usage(stderr);
-    return 2;
+    return EXIT_CODE_USAGE;
 }

@@ -5,46 +5,15 @@
 
 #include "Internal.h"
 #include "codecs/TextureEncoders.h"
+#include "resolve/FileStreamAdaptor.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <boost/filesystem.hpp>
-#include <fstream>
 
 namespace mdrx {
 namespace {
-
-std::wstring const FILE_ADAPTOR_ID(L"com.talo.mdr.codecs.FileStreamAdaptor");
-std::wstring const FILE_ADAPTOR_NAME(L"File Stream Adaptor");
-std::wstring const FILE_ADAPTOR_DESCRIPTION(L"Opens file URIs as streams.");
-
-// Streams of "file" URIs, read in binary. A folder answers a stream that is not open.
-class FileStreamAdaptor : public StreamAdaptor {
-public:
-    std::istream* createStream(std::shared_ptr<URI> uri) const override {
-        if (!uri || !uri->isFilePath())
-            throw StatusException(mdr::STATUS_INVALID_URI);
-        std::string path = detail::toUTF8(uri->getPath());
-        boost::system::error_code ec;
-        if (boost::filesystem::is_directory(path, ec)) {
-            auto* closed = new std::ifstream();
-            closed->setstate(std::ios::failbit);
-            return closed;
-        }
-        return new std::ifstream(path, std::ios::in | std::ios::binary);
-    }
-    void destroyStream(std::istream* stream) const override { delete stream; }
-};
-
-class FileStreamAdaptorFactory : public StreamAdaptorFactory {
-public:
-    Extension* create() const override { return new FileStreamAdaptor(); }
-    std::wstring const& getID() const override { return FILE_ADAPTOR_ID; }
-    std::wstring const& getName() const override { return FILE_ADAPTOR_NAME; }
-    std::wstring const& getDescription() const override { return FILE_ADAPTOR_DESCRIPTION; }
-    bool canHandleURI(std::shared_ptr<URI> uri) const override { return uri && uri->isFilePath(); }
-};
 
 using RegisterFn = void (*)(ExtensionManager*);
 using VersionFn = int (*)();
@@ -57,8 +26,7 @@ ExtensionManager& ExtensionManager::instance() {
 }
 
 ExtensionManager::ExtensionManager() {
-    static FileStreamAdaptorFactory fileAdaptor;
-    mFactories.push_back(&fileAdaptor);
+    mFactories.push_back(detail::fileStreamAdaptorFactory());
     hooks::Suspension unsteered;
     for (ExtensionFactory* f : detail::hostTextureEncoderFactories())
         mFactories.push_back(f);

@@ -21,6 +21,13 @@ LogHandler& currentHandler() {
     return h;
 }
 std::atomic<int> threshold{mdr::LOG_WARNING};
+// Whether a handler of the application's takes the lines (it takes every level).
+std::atomic<bool> handlerSet{false};
+
+// A line below the default handler's threshold is not built when nothing else would see it.
+bool wanted(mdr::LogLevel level) {
+    return handlerSet.load(std::memory_order_relaxed) || level >= threshold.load(std::memory_order_relaxed);
+}
 
 void defaultHandler(mdr::LogLevel level, std::string const& text) {
     if (level < threshold.load())
@@ -46,21 +53,33 @@ LogHandler setLogHandler(LogHandler handler) {
     std::lock_guard<std::mutex> lock(handlerMutex());
     LogHandler old = std::move(currentHandler());
     currentHandler() = std::move(handler);
+    handlerSet = static_cast<bool>(currentHandler());
     return old;
 }
 
-void setLogThreshold(mdr::LogLevel level) { threshold = level; }
-mdr::LogLevel getLogThreshold() { return static_cast<mdr::LogLevel>(threshold.load()); }
+void setLogThreshold(mdr::LogLevel level) {
+    threshold = level;
+}
+mdr::LogLevel getLogThreshold() {
+    return static_cast<mdr::LogLevel>(threshold.load());
+}
 
 char const* getLogLevelName(mdr::LogLevel level) {
     switch (level) {
-    case mdr::LOG_TRACE: return "trace";
-    case mdr::LOG_DEBUG: return "debug";
-    case mdr::LOG_INFO: return "info";
-    case mdr::LOG_WARNING: return "warning";
-    case mdr::LOG_ERROR: return "error";
-    case mdr::LOG_FATAL: return "fatal";
-    default: return "log";
+    case mdr::LOG_TRACE:
+        return "trace";
+    case mdr::LOG_DEBUG:
+        return "debug";
+    case mdr::LOG_INFO:
+        return "info";
+    case mdr::LOG_WARNING:
+        return "warning";
+    case mdr::LOG_ERROR:
+        return "error";
+    case mdr::LOG_FATAL:
+        return "fatal";
+    default:
+        return "log";
     }
 }
 
@@ -104,11 +123,18 @@ struct LogFormatter::Impl {
 };
 
 namespace {
-void quiet(boost::format& f) { f.exceptions(boost::io::all_error_bits ^ (boost::io::too_many_args_bit | boost::io::too_few_args_bit)); }
-void quiet(boost::wformat& f) { f.exceptions(boost::io::all_error_bits ^ (boost::io::too_many_args_bit | boost::io::too_few_args_bit)); }
+void quiet(boost::format& f) {
+    f.exceptions(boost::io::all_error_bits ^ (boost::io::too_many_args_bit | boost::io::too_few_args_bit));
+}
+void quiet(boost::wformat& f) {
+    f.exceptions(boost::io::all_error_bits ^ (boost::io::too_many_args_bit | boost::io::too_few_args_bit));
+}
 } // namespace
 
-LogFormatter::LogFormatter(mdr::LogLevel level, char const* format, char const*) : mImpl(new Impl) {
+LogFormatter::LogFormatter(mdr::LogLevel level, char const* format, char const*) {
+    if (!wanted(level))
+        return;
+    mImpl.reset(new Impl);
     mImpl->level = level;
     try {
         mImpl->narrow = boost::format(format != nullptr ? format : "");
@@ -119,7 +145,10 @@ LogFormatter::LogFormatter(mdr::LogLevel level, char const* format, char const*)
     }
 }
 
-LogFormatter::LogFormatter(mdr::LogLevel level, wchar_t const* format) : mImpl(new Impl) {
+LogFormatter::LogFormatter(mdr::LogLevel level, wchar_t const* format) {
+    if (!wanted(level))
+        return;
+    mImpl.reset(new Impl);
     mImpl->level = level;
     mImpl->wide = true;
     try {
@@ -131,13 +160,18 @@ LogFormatter::LogFormatter(mdr::LogLevel level, wchar_t const* format) : mImpl(n
     }
 }
 
-LogFormatter::LogFormatter(mdr::LogLevel level, char const* text, std::exception const& e) : mImpl(new Impl) {
+LogFormatter::LogFormatter(mdr::LogLevel level, char const* text, std::exception const& e) {
+    if (!wanted(level))
+        return;
+    mImpl.reset(new Impl);
     mImpl->level = level;
     mImpl->fixed = true;
     mImpl->fixedText = std::string(text != nullptr ? text : "") + e.what();
 }
 
 LogFormatter::~LogFormatter() {
+    if (!mImpl)
+        return;
     try {
         if (mImpl->fixed)
             emit(mImpl->level, mImpl->fixedText);
@@ -149,51 +183,63 @@ LogFormatter::~LogFormatter() {
 }
 
 LogFormatter& LogFormatter::operator%(char const* s) {
-    mImpl->addText(std::string(s != nullptr ? s : "(null)"));
+    if (mImpl)
+        mImpl->addText(std::string(s != nullptr ? s : "(null)"));
     return *this;
 }
 LogFormatter& LogFormatter::operator%(std::string const& s) {
-    mImpl->addText(s);
+    if (mImpl)
+        mImpl->addText(s);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(wchar_t const* s) {
-    mImpl->addText(std::wstring(s != nullptr ? s : L"(null)"));
+    if (mImpl)
+        mImpl->addText(std::wstring(s != nullptr ? s : L"(null)"));
     return *this;
 }
 LogFormatter& LogFormatter::operator%(std::wstring const& s) {
-    mImpl->addText(s);
+    if (mImpl)
+        mImpl->addText(s);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(int v) {
-    mImpl->add(v);
+    if (mImpl)
+        mImpl->add(v);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(long v) {
-    mImpl->add(v);
+    if (mImpl)
+        mImpl->add(v);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(unsigned int v) {
-    mImpl->add(v);
+    if (mImpl)
+        mImpl->add(v);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(unsigned long v) {
-    mImpl->add(v);
+    if (mImpl)
+        mImpl->add(v);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(long long v) {
-    mImpl->add(v);
+    if (mImpl)
+        mImpl->add(v);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(unsigned long long v) {
-    mImpl->add(v);
+    if (mImpl)
+        mImpl->add(v);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(double v) {
-    mImpl->add(v);
+    if (mImpl)
+        mImpl->add(v);
     return *this;
 }
 LogFormatter& LogFormatter::operator%(mdr::Status v) {
-    mImpl->add(static_cast<int>(v));
+    if (mImpl)
+        mImpl->add(static_cast<int>(v));
     return *this;
 }
 

@@ -51,7 +51,13 @@ inline void ReadAll(const std::uint8_t* data, size_t size, fbxsdk::reader::Docum
             ParseBinaryFrom(std::move(source), std::move(head), tree, error, 1))
             DecodeAll(tree);
     }
-    static FbxManager* manager = FbxManager::Create();
+    // A manager per run: whatever a run leaves behind goes with it, so growth across runs is
+    // the fuzzer's finding, not the harness's.
+    struct Manager {
+        FbxManager* m = FbxManager::Create();
+        ~Manager() { m->Destroy(); }
+    } owner;
+    FbxManager* manager = owner.m;
     FbxScene* scene = FbxScene::Create(manager, "");
     FbxImporter* importer = FbxImporter::Create(manager, "");
     InputStream stream(data, size);

@@ -7,15 +7,19 @@
 
 #include "mdr/Callbacks.h"
 #include "mdr/EncoderInfo.h"
+#include "mdrx/EncodeOptionsAnnotator.h"
 #include "mdrx/EncodePreparator.h"
 #include "mdrx/EncoderInfoBuilder.h"
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/GenerateContext.h"
 #include "mdrx/LeafIterator.h"
+#include "mdrx/Log.h"
 #include "mdrx/MDRUtils.h"
 #include "mdrx/NamePreparator.h"
 #include "mdrx/StatusException.h"
+#include "mdrx/StringEnum.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -32,6 +36,35 @@ std::string utf8(std::wstring const& w) {
 }
 
 using mdrx::MDRUtils::ObjectPtr;
+
+// Options of the summary's header line, normalised by the validator below as an encoder's own
+// validator would: an enumerant, a ranged number and a flag that one enumerant rules out.
+mdrx::StringEnum const& styles() {
+    static mdrx::StringEnum const e = [] {
+        mdrx::StringEnum s;
+        s.addItem(0, L"PLAIN", L"Plain text");
+        s.addItem(1, L"FANCY", L"Decorated text");
+        return s;
+    }();
+    return e;
+}
+
+class SummaryValidator : public mdrx::EncodeOptionsValidator {
+public:
+    void validate(ObjectPtr<mdr::AttributeMap const> const& options, ObjectPtr<mdr::AttributeMapBuilder> const& values,
+                  std::shared_ptr<mdrx::OptionStates> const& states) override {
+        mdr::Status st = mdr::STATUS_OK;
+        wchar_t const* style = options->getString(L"style", &st);
+        bool const fancy = st == mdr::STATUS_OK && style != nullptr && styles().getIdByValue(style) == 1;
+        values->setString(L"style", styles().getCValueById(fancy ? 1 : 0));
+        st = mdr::STATUS_OK;
+        double precision = options->getFloat(L"precision", &st);
+        values->setFloat(L"precision", st == mdr::STATUS_OK ? std::min(std::max(precision, 0.001), 1.0) : 0.01);
+        if (!fancy)
+            values->setBool(L"framed", false);
+        states->setNotApplicable(L"framed", !fancy);
+    }
+};
 
 class SummaryEncoder : public mdrx::GeometryEncoder {
 public:
@@ -63,6 +96,8 @@ public:
             if (!fallback)
                 throw;
             std::string msg = std::string("encode failed: ") + e.what();
+            // As a codec's own error handling would, the failure is logged where it happens.
+            mdrx::LogFormatter(mdr::LOG_ERROR, "%s") % msg;
             mCallbacks->reportFailedStartShape(index, e.getStatus(), std::wstring(msg.begin(), msg.end()).c_str());
             mPreparator->addFallback(ctx.getCache(), shape, index);
         }
@@ -80,6 +115,8 @@ public:
         mPreparator->fetchFinalizedInstances(instances, flags, mCallbacks);
 
         std::ostringstream out;
+        out << "options style " << utf8(getOptions()->getString(L"style")) << " precision "
+            << getOptions()->getFloat(L"precision") << " framed " << getOptions()->getBool(L"framed") << "\n";
         int faces = 0;
         std::set<mdrx::Geometry const*> geometries;
         std::map<std::shared_ptr<mdrx::Texture>, std::wstring> textures;
@@ -174,7 +211,12 @@ __attribute__((visibility("default"))) void registerExtensionFactories(mdrx::Ext
         defaults->setBool(L"instancing", true);
         defaults->setBool(L"triangulate", false);
         defaults->setBool(L"errorFallback", true);
+        defaults->setString(L"style", L"PLAIN");
+        defaults->setFloat(L"precision", 0.01);
+        defaults->setBool(L"framed", false);
         b.setDefaultOptions(defaults->createAttributeMap());
+        b.setValidator(std::make_shared<SummaryValidator>());
+        mdrx::EncodeOptionsAnnotator(b).setEnumerants(L"style", styles()).setRange(L"precision", 0.001, 1.0);
         b.addInitialShapeAttribute(L"height", mdr::Attributable::PT_FLOAT, true);
         static SummaryEncoderFactory f(b.create());
         return &f;

@@ -4,6 +4,7 @@
 #include "mdrx/DataBackend.h"
 #include "mdrx/Decoder.h"
 #include "mdrx/GeometryBuilder.h"
+#include "mdrx/Log.h"
 #include "mdrx/MDRUtils.h"
 #include "mdrx/MaterialBuilder.h"
 #include "mdrx/MeshBuilder.h"
@@ -120,6 +121,14 @@ public:
                 wchar_t const* const* k = map != nullptr ? map->getKeys(&count) : nullptr;
                 for (size_t i = 0; i < count; ++i)
                     append(notes, L"map " + std::wstring(k[i]) + L" -> " + map->getString(k[i]));
+            } else if (word == "log") {
+                // "log N text": a log line of level N, as a decoder tells what it meets.
+                std::istringstream in(rest);
+                int level = 0;
+                std::string text;
+                in >> level;
+                std::getline(in >> std::ws, text);
+                mdrx::LogFormatter(static_cast<mdr::LogLevel>(level), "%s") % text;
             } else if (word == "fail") {
                 throw std::runtime_error(rest);
             } else if (word == "blob") {

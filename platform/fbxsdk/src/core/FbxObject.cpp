@@ -6,6 +6,7 @@
 #include <fbxsdk/scene/FbxScene.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace fbxsdk {
 
@@ -76,24 +77,53 @@ void FbxObject::SetDocumentRecursive(FbxDocument* document) {
     // Joining a document makes the object one of its members, and with it everything the object
     // draws on (its sources and the sources of its properties), as a scene takes in what its
     // nodes are connected to.
-    if (mDocument == document || this == document || Is<FbxDocument>())
-        return;
-    mDocument = document;
-    if (!document->IsConnectedSrcObject(this)) {
-        AddConnection(document->mSrcObjects, this);
-        AddConnection(mDstObjects, document);
-        document->ConnectionsChanged();
-        ConnectionsChanged();
+    auto join = [document](FbxObject* object) {
+        if (object->mDocument == document || object == document || object->Is<FbxDocument>())
+            return false;
+        object->mDocument = document;
+        if (!document->IsConnectedSrcObject(object)) {
+            AddConnection(document->mSrcObjects, object);
+            AddConnection(object->mDstObjects, document);
+            document->ConnectionsChanged();
+            object->ConnectionsChanged();
+        }
+        return true;
+    };
+    // Depth first, sources before the sources of properties, with a stack of its own: what an
+    // object draws on can be a hierarchy far deeper than the thread's stack. Joining changes only
+    // the document's lists and those of the objects that join, never an object's sources, so
+    // they are walked in place (by index, to be safe all the same).
+    struct Visit {
+        FbxObject* object;
+        size_t source = 0;
+        size_t property = 0;
+        size_t propertySource = 0;
+    };
+    std::vector<Visit> stack;
+    if (join(this))
+        stack.push_back({this});
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        FbxObject* const object = visit.object;
+        FbxObject* next = nullptr;
+        while (!next && visit.source < object->mSrcObjects.size())
+            if (FbxObject* src = object->mSrcObjects[visit.source++]; !src->mDocument)
+                next = src;
+        while (!next && visit.property < object->mProperties->sources.size()) {
+            const std::vector<FbxObject*>& sources = object->mProperties->sources[visit.property].second;
+            if (visit.propertySource < sources.size()) {
+                if (FbxObject* src = sources[visit.propertySource++]; !src->mDocument)
+                    next = src;
+            } else {
+                ++visit.property;
+                visit.propertySource = 0;
+            }
+        }
+        if (!next)
+            stack.pop_back();
+        else if (join(next))
+            stack.push_back({next});
     }
-    // Joining changes only the document's lists and those of the objects that join, never this
-    // object's sources, so they are walked in place (by index, to be safe all the same).
-    for (size_t i = 0; i < mSrcObjects.size(); ++i)
-        if (!mSrcObjects[i]->mDocument)
-            mSrcObjects[i]->SetDocumentRecursive(document);
-    for (size_t p = 0; p < mProperties->sources.size(); ++p)
-        for (size_t i = 0; i < mProperties->sources[p].second.size(); ++i)
-            if (FbxObject* src = mProperties->sources[p].second[i]; !src->mDocument)
-                src->SetDocumentRecursive(document);
 }
 
 FbxProperty FbxObject::GetNextProperty(const FbxProperty& p) const {
@@ -112,6 +142,7 @@ bool FbxObject::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
         return true;
     AddConnection(mSrcObjects, object);
     AddConnection(object->mDstObjects, this);
+    mManager->NoteChange();
     ConnectionsChanged();
     object->ConnectionsChanged();
     if (FbxDocument* document = GetDocument())
@@ -124,12 +155,22 @@ bool FbxObject::ConnectDstObject(FbxObject* object, FbxConnection::EType type) {
     return object ? object->ConnectSrcObject(this, type) : false;
 }
 
+namespace {
+// From the back: erasing costs what lies behind the entry, so a search from the back costs no
+// more, and cutting the latest connections first (as a document's teardown does) is constant.
+void EraseConnection(std::pmr::vector<FbxObject*>& list, std::pmr::vector<FbxObject*>::reverse_iterator it) {
+    list.erase(std::next(it).base());
+}
+} // namespace
+
 bool FbxObject::DisconnectSrcObject(FbxObject* object) {
-    auto it = std::find(mSrcObjects.begin(), mSrcObjects.end(), object);
-    if (!object || it == mSrcObjects.end())
+    auto it = std::find(mSrcObjects.rbegin(), mSrcObjects.rend(), object);
+    if (!object || it == mSrcObjects.rend())
         return false;
-    mSrcObjects.erase(it);
-    object->mDstObjects.erase(std::find(object->mDstObjects.begin(), object->mDstObjects.end(), this));
+    EraseConnection(mSrcObjects, it);
+    EraseConnection(object->mDstObjects,
+                    std::find(object->mDstObjects.rbegin(), object->mDstObjects.rend(), static_cast<FbxObject*>(this)));
+    mManager->NoteChange();
     ConnectionsChanged();
     object->ConnectionsChanged();
     if (object->mDocument == this)

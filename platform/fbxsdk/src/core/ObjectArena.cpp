@@ -13,11 +13,28 @@ void* ObjectArena::Block(size_t bytes) {
     return mBlocks.back().get();
 }
 
+ObjectArena::~ObjectArena() {
+    while (mOwnBlocks) {
+        OwnBlock* next = mOwnBlocks->next;
+        ::operator delete(mOwnBlocks);
+        mOwnBlocks = next;
+    }
+}
+
 void* ObjectArena::do_allocate(size_t bytes, size_t alignment) {
     if (alignment > alignof(std::max_align_t))
         throw std::bad_alloc();
-    if (bytes > mOwnBlockBytes)
-        return Block(bytes);
+    if (bytes > mOwnBlockBytes) {
+        if (bytes > SIZE_MAX - sizeof(OwnBlock))
+            throw std::bad_alloc();
+        auto* block = static_cast<OwnBlock*>(::operator new(sizeof(OwnBlock) + bytes));
+        block->prev = nullptr;
+        block->next = mOwnBlocks;
+        if (mOwnBlocks)
+            mOwnBlocks->prev = block;
+        mOwnBlocks = block;
+        return block + 1;
+    }
     const size_t pad = static_cast<size_t>(-reinterpret_cast<std::uintptr_t>(mNext)) & (alignment - 1);
     if (mNext == nullptr || pad + bytes > mLeft) {
         mNext = static_cast<char*>(Block(kBlockBytes));
@@ -28,6 +45,19 @@ void* ObjectArena::do_allocate(size_t bytes, size_t alignment) {
     mNext += pad + bytes;
     mLeft -= pad + bytes;
     return p;
+}
+
+void ObjectArena::do_deallocate(void* p, size_t bytes, size_t) {
+    if (bytes <= mOwnBlockBytes || p == nullptr)
+        return;
+    OwnBlock* block = static_cast<OwnBlock*>(p) - 1;
+    if (block->prev)
+        block->prev->next = block->next;
+    else
+        mOwnBlocks = block->next;
+    if (block->next)
+        block->next->prev = block->prev;
+    ::operator delete(block);
 }
 
 } // namespace fbxsdk::detail

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <vector>
 
 namespace fbxsdk::detail {
@@ -10,9 +11,10 @@ namespace fbxsdk::detail {
 // Memory for the objects of one manager and their parts (properties, connection lists, layer
 // elements, mesh arrays of a size set at once). It is handed out from blocks of 120 KB, below
 // the heap's mapping threshold so that they reuse memory the process holds already (a fresh
-// mapping costs a page fault per page), and given back only when the arena goes: freeing a part
-// does nothing. Few blocks mean few large heap requests, each of which may have to sort the
-// heap's free lists first.
+// mapping costs a page fault per page), and given back only when the arena goes: freeing a small
+// part does nothing. Few blocks mean few large heap requests, each of which may have to sort the
+// heap's free lists first. A part with a block of its own gives the block back when it is freed,
+// so that a mesh's arrays can go before the manager.
 class ObjectArena final : public std::pmr::memory_resource {
 public:
     // Mesh arrays of more than 1 KB get heap blocks of their own: they then fill the room that
@@ -22,12 +24,13 @@ public:
 
     // Requests larger than ownBlockBytes get a heap block of their own.
     explicit ObjectArena(size_t ownBlockBytes = kOwnBlockBytes) : mOwnBlockBytes(ownBlockBytes) {}
+    ~ObjectArena() override;
     ObjectArena(const ObjectArena&) = delete;
     ObjectArena& operator=(const ObjectArena&) = delete;
 
 private:
     void* do_allocate(size_t bytes, size_t alignment) override;
-    void do_deallocate(void*, size_t, size_t) override {}
+    void do_deallocate(void* p, size_t bytes, size_t) override;
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     struct FreeBlock {
@@ -40,7 +43,14 @@ private:
 
     void* Block(size_t bytes);
 
+    // A block of one part, linked with the others of the arena; the part follows it.
+    struct alignas(std::max_align_t) OwnBlock {
+        OwnBlock* prev;
+        OwnBlock* next;
+    };
+
     size_t mOwnBlockBytes;
+    OwnBlock* mOwnBlocks = nullptr;
     std::vector<std::unique_ptr<void, FreeBlock>> mBlocks;
     char* mNext = nullptr;
     size_t mLeft = 0;

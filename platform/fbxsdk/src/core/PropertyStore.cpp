@@ -1,5 +1,7 @@
 #include "PropertyStore.h"
 
+#include <fbxsdk/core/FbxManager.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -171,6 +173,8 @@ int PropertyStore::Declare(const PropertyTemplate& derived) {
 }
 
 PropertySlot& PropertyStore::MutableSlot(int index) {
+    if (owner)
+        owner->GetFbxManager()->NoteChange();
     if (IsDynamic(index))
         return dynamic->slots[static_cast<size_t>(index - kDynamic)];
     const size_t position = SlotPosition(index);

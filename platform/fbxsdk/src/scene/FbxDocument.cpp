@@ -26,8 +26,9 @@ void FbxDocument::DestructObject() {
     for (int i = 0; i < GetSrcObjectCount(); ++i)
         if (GetSrcObject(i)->GetDocument() == this)
             members.push_back(GetSrcObject(i));
-    for (FbxObject* member : members)
-        member->Destroy();
+    // The latest first: each is then cut from the end of the document's connection list.
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        (*it)->Destroy();
     mDocumentInfo = nullptr;
 }
 

@@ -15,7 +15,8 @@ namespace hooks {
 // Operations: "AttributeMapBuilder::create", "AttributeMapBuilder::createAttributeMap",
 // "EncoderInfoBuilder::create", "EncoderInfoBuilder::setDefaultOptions", "EncoderInfoBuilder::setValidator",
 // "EncodeOptionsAnnotator::setLabel", "EncodeOptionsAnnotator::setEnumerants", "ExtensionManager::addFactory",
-// "ExtensionManager::getEncoderInfo", "createEncoderInfo", "Encoder::Encoder".
+// "ExtensionManager::getEncoderInfo", "createEncoderInfo", "Encoder::Encoder", "MaterialBuilder::setName",
+// "MaterialBuilder::setDiffuseColor".
 // "FileOutputCallbacks::renameNoReplace" and "FileOutputCallbacks::link" do not throw: the output callbacks
 // then go on as on a file system that lacks that way of putting a file in place without replacing another.
 void failCall(std::string const& operation, mdr::Status status, int skip = 0);

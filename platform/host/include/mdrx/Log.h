@@ -23,7 +23,8 @@ char const* getLogLevelName(mdr::LogLevel level);
 // Builds one log line from a format and the arguments appended with operator%;
 // the line is emitted when the formatter is destroyed. Formats take printf-style
 // ("%s", "%d", "%ls") or positional ("%1%") placeholders; surplus or missing
-// arguments never throw.
+// arguments never throw. Without a handler of the application's, a line below the threshold
+// is not built at all.
 class LogFormatter {
 public:
     LogFormatter(mdr::LogLevel level, char const* format, char const* unused = nullptr);

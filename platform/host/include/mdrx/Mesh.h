@@ -60,6 +60,7 @@ public:
     size_t getMemoryFootprint() const;
 
 private:
+    friend class MeshBuilder;
     void checkFace(size_t face) const;
     [[noreturn]] static void throwFaceOutOfRange();
     static uint32_t count(std::vector<uint32_t> const& offsets, size_t face);

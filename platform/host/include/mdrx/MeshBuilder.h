@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mdrx {
@@ -18,6 +19,10 @@ namespace mdrx {
 // of these adds a line to the warnings. Materials and each face's material index are
 // kept as given; createShared warns about an index beyond the materials only when the
 // mesh has at least one material.
+//
+// Faces are held as flat arrays (offsets and indices per kind), the form of the mesh itself:
+// a mesh made from a builder shares its arrays until the builder changes again, and a builder
+// made from a mesh takes over the mesh's arrays when it is the last to hold them.
 class MeshBuilder {
 public:
     MeshBuilder();
@@ -27,6 +32,8 @@ public:
     // the matrix (translation in values 12 to 14). Normals go through the inverse transpose
     // of the 3x3 part and are re-normalised. Other than 16 values throw std::invalid_argument.
     MeshBuilder(Mesh const& mesh, std::vector<double> const& transformation);
+    MeshBuilder(MeshBuilder const& other);
+    MeshBuilder& operator=(MeshBuilder const& other);
     virtual ~MeshBuilder();
 
     void setName(std::wstring const& name);
@@ -34,6 +41,10 @@ public:
     void addNormalCoords(std::vector<double> const& coords);
     // uvSet below Mesh::MAX_UV_SETS; others throw std::out_of_range.
     void addUVCoords(uint32_t uvSet, std::vector<double> const& coords);
+    // The same, taking over the list (no copy when the builder holds none yet).
+    void addVertexCoords(std::vector<double>&& coords);
+    void addNormalCoords(std::vector<double>&& coords);
+    void addUVCoords(uint32_t uvSet, std::vector<double>&& coords);
 
     // Answers the new face's index: 0, 1, 2 and so on.
     uint32_t addFace();
@@ -48,26 +59,38 @@ public:
     // The face's index into the materials; it may be set before that material is added.
     void setFaceMaterialIndex(uint32_t face, uint32_t materialIndex);
 
+    // Not for several threads at once on one builder: it finishes the builder's arrays.
     virtual std::shared_ptr<Mesh> createShared(std::wstring* warnings = nullptr) const;
     std::shared_ptr<Mesh> createSharedAndReset(std::wstring* warnings = nullptr);
     void reset();
 
 private:
-    struct Face {
-        std::vector<uint32_t> vertices;
-        std::vector<uint32_t> normals;
-        std::array<std::vector<uint32_t>, Mesh::MAX_UV_SETS> uvs;
-        std::vector<uint32_t> holes;
-        uint32_t material = 0;
-    };
-    Face& face(uint32_t index);
+    // Index kinds: vertices, normals, the UV sets, holes.
+    static constexpr uint32_t KIND_VERTEX = 0, KIND_NORMAL = 1, KIND_UV = 2, KIND_HOLE = KIND_UV + Mesh::MAX_UV_SETS,
+                              KIND_COUNT = KIND_HOLE + 1;
+    // An index given to a face after a later face got one of the same kind.
+    using Late = std::pair<uint32_t, uint32_t>;
+
+    void prepareFaces() const;
+    void prepareCoords() const;
+    void takeBase() const;
+    void own() const;
+    void finishArrays() const;
+    [[noreturn]] static void throwNoFace(uint32_t face);
+    void addIndex(uint32_t kind, std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices, uint32_t face,
+                  uint32_t index);
 
     std::wstring mName;
-    std::vector<double> mVertexCoords;
-    std::vector<double> mNormalCoords;
-    std::array<std::vector<double>, Mesh::MAX_UV_SETS> mUVCoords;
-    std::vector<Face> mFaces;
-    std::vector<std::shared_ptr<Material>> mMaterials;
+    // The arrays as a mesh holds them (face offsets padded by finishArrays). Only a complete
+    // builder shares them, with the meshes made from it; it copies them before it changes.
+    mutable std::shared_ptr<Mesh::Data> mData;
+    // Set for a builder made from a mesh until its arrays are needed: every array but the
+    // materials is that mesh's, the coordinates still to be transformed by mTransform.
+    mutable std::shared_ptr<Mesh::Data const> mBase;
+    mutable std::vector<double> mTransform;
+    mutable std::array<std::vector<Late>, KIND_COUNT> mLate;
+    // mData is a complete mesh, possibly shared, until the next change.
+    mutable bool mComplete = false;
 };
 
 } // namespace mdrx

@@ -1,4 +1,5 @@
 #include "mdrx/MaterialBuilder.h"
+#include "mdrx/HostHooks.h"
 
 #include <cmath>
 
@@ -15,6 +16,7 @@ void MaterialBuilder::warn(std::wstring const& line) {
 }
 
 void MaterialBuilder::setName(std::wstring const& name) {
+    hooks::checkCall("MaterialBuilder::setName");
     mValues.mName = name;
 }
 
@@ -30,6 +32,7 @@ void MaterialBuilder::setAmbientColor(std::vector<double> const& rgb) {
     setColor(mValues.mAmbient, rgb, L"ambient");
 }
 void MaterialBuilder::setDiffuseColor(std::vector<double> const& rgb) {
+    hooks::checkCall("MaterialBuilder::setDiffuseColor");
     setColor(mValues.mDiffuse, rgb, L"diffuse");
 }
 void MaterialBuilder::setSpecularColor(std::vector<double> const& rgb) {

@@ -2,6 +2,7 @@
 
 #include "mdrx/MeshData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -27,54 +28,378 @@ std::array<double, 9> normalMatrix(std::vector<double> const& m) {
     return cof;
 }
 
-} // namespace
+void appendWarning(std::wstring& warnings, std::wstring const& name, std::wstring const& text) {
+    if (!warnings.empty())
+        warnings += L"\n";
+    warnings += L"mesh '" + name + L"': " + text;
+}
 
-MeshBuilder::MeshBuilder() = default;
-MeshBuilder::~MeshBuilder() = default;
+bool allBelow(uint32_t const* idx, size_t n, size_t limit) {
+    for (size_t i = 0; i < n; ++i)
+        if (idx[i] >= limit)
+            return false;
+    return true;
+}
 
-MeshBuilder::MeshBuilder(Mesh const& mesh, std::vector<double> const& t) {
-    if (t.size() != 16)
-        throw std::invalid_argument("mesh builder: a transformation has 16 values, not " + std::to_string(t.size()));
-    mName = mesh.getName();
+void append(std::vector<double>& target, std::vector<double>&& coords) {
+    if (target.empty())
+        target = std::move(coords);
+    else
+        target.insert(target.end(), coords.begin(), coords.end());
+}
 
-    auto const& v = mesh.getVertexCoords();
-    mVertexCoords.resize(v.size());
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+// One face's indices of one kind in flat arrays.
+struct Range {
+    uint32_t const* p;
+    size_t n;
+};
+Range range(std::vector<uint32_t> const& offsets, std::vector<uint32_t> const& idx, size_t face) {
+    return {idx.data() + offsets[face], static_cast<size_t>(offsets[face + 1] - offsets[face])};
+}
+
+// What createShared makes of complete arrays: whether they can be used as they are, the warnings,
+// and for every face the face it is a hole of (the face's index when nothing is dropped).
+struct Assembly {
+    bool asGiven = true;
+    std::wstring notes;
+    uint32_t uvSets = 0;
+    std::vector<int32_t> encircling;
+    uint32_t holesCount = 0;
+};
+
+// The number of UV sets a mesh of these arrays has: up to the last set with coordinates or indices.
+uint32_t usedUVSets(Mesh::Data const& d) {
+    uint32_t sets = 0;
+    for (uint32_t s = 0; s < d.uvCoords.size(); ++s)
+        if (!d.uvCoords[s].empty() || (s < d.uvIndices.size() && !d.uvIndices[s].empty()))
+            sets = s + 1;
+    return sets;
+}
+
+// Whether the arrays make a mesh as they are: whole coordinates, every index in range, normal
+// and UV lists as long as their faces', valid hole links. Fills encircling and holesCount then.
+bool checkAsGiven(Mesh::Data const& d, uint32_t faces, uint32_t uvSets, Assembly& a) {
+    if (d.vertexCoords.size() % 3 != 0 || d.normalCoords.size() % 3 != 0)
+        return false;
+    for (uint32_t s = 0; s < uvSets; ++s)
+        if (d.uvCoords[s].size() % 2 != 0)
+            return false;
+    size_t const vertexCount = d.vertexCoords.size() / 3, normalCount = d.normalCoords.size() / 3;
+    if (!allBelow(d.vertexIndices.data(), d.vertexIndices.size(), vertexCount) ||
+        !allBelow(d.normalIndices.data(), d.normalIndices.size(), normalCount))
+        return false;
+    for (uint32_t s = 0; s < uvSets; ++s)
+        if (!allBelow(d.uvIndices[s].data(), d.uvIndices[s].size(), d.uvCoords[s].size() / 2))
+            return false;
+    for (uint32_t f = 0; f < faces; ++f) {
+        uint32_t const corners = d.vertexOffsets[f + 1] - d.vertexOffsets[f];
+        uint32_t const normals = d.normalOffsets[f + 1] - d.normalOffsets[f];
+        if (normals != 0 && normals != corners)
+            return false;
+        for (uint32_t s = 0; s < uvSets; ++s) {
+            uint32_t const uvs = d.uvOffsets[s][f + 1] - d.uvOffsets[s][f];
+            if (uvs != 0 && uvs != corners)
+                return false;
+        }
+    }
+    a.encircling.assign(faces, -1);
+    a.holesCount = 0;
+    for (uint32_t f = 0; f < faces; ++f) {
+        Range const holes = range(d.holeOffsets, d.holeIndices, f);
+        for (size_t k = 0; k < holes.n; ++k) {
+            uint32_t const h = holes.p[k];
+            if (h >= faces || h == f || d.holeOffsets[h + 1] != d.holeOffsets[h] || a.encircling[f] >= 0 ||
+                a.encircling[h] >= 0)
+                return false;
+            a.encircling[h] = static_cast<int32_t>(f);
+            ++a.holesCount;
+        }
+    }
+    return true;
+}
+
+// A face (numbered f in the mesh) whose material index lies beyond the mesh's materials.
+void materialWarning(Mesh::Data const& d, std::wstring const& name, std::wstring& notes, size_t f, uint32_t face) {
+    if (!d.materials.empty() && d.faceMaterials[face] >= d.materials.size())
+        appendWarning(notes, name,
+                      L"face " + std::to_wstring(f) + L" has material index " + std::to_wstring(d.faceMaterials[face]) +
+                          L" but the mesh has " + std::to_wstring(d.materials.size()) + L" materials");
+}
+
+// The mesh of arrays that do not make one as they are: faces with a vertex index out of range
+// go, normal and UV lists that do not fit their face are dropped, invalid hole links too, and
+// coordinates that do not make a whole vector; each with a warning line.
+std::shared_ptr<Mesh::Data> filtered(Mesh::Data const& in, uint32_t faceCount, uint32_t uvSets,
+                                     std::wstring const& name, std::wstring& notes) {
+    auto data = std::make_shared<Mesh::Data>();
+    data->vertexCoords.assign(in.vertexCoords.begin(), in.vertexCoords.end() - in.vertexCoords.size() % 3);
+    data->normalCoords.assign(in.normalCoords.begin(), in.normalCoords.end() - in.normalCoords.size() % 3);
+    if (in.vertexCoords.size() % 3 != 0 || in.normalCoords.size() % 3 != 0)
+        appendWarning(notes, name, L"coordinates that do not make a whole vector were dropped");
+    size_t const vertexCount = data->vertexCoords.size() / 3, normalCount = data->normalCoords.size() / 3;
+    data->uvCoords.resize(uvSets);
+    data->uvOffsets.assign(uvSets, std::vector<uint32_t>{0});
+    data->uvIndices.resize(uvSets);
+    for (uint32_t s = 0; s < uvSets; ++s) {
+        auto const& uv = in.uvCoords[s];
+        data->uvCoords[s].assign(uv.begin(), uv.end() - uv.size() % 2);
+    }
+
+    // Faces whose vertex indices are out of range go; the others keep their order.
+    std::vector<int64_t> newIndex(faceCount, -1);
+    std::vector<uint32_t> kept;
+    for (uint32_t i = 0; i < faceCount; ++i) {
+        Range const v = range(in.vertexOffsets, in.vertexIndices, i);
+        if (!allBelow(v.p, v.n, vertexCount)) {
+            appendWarning(notes, name, L"face " + std::to_wstring(i) + L" has a vertex index out of range, dropped");
+            continue;
+        }
+        newIndex[i] = static_cast<int64_t>(kept.size());
+        kept.push_back(i);
+    }
+
+    // Hole links: a hole lies in one face, a hole has no holes, a face with holes is no hole.
+    std::vector<int32_t> encircling(kept.size(), -1);
+    std::vector<uint32_t> holeOffsets(kept.size() + 1, 0), holeIndices;
+    for (uint32_t i = 0; i < faceCount; ++i) {
+        if (newIndex[i] < 0)
+            continue;
+        auto const f = static_cast<uint32_t>(newIndex[i]);
+        Range const holes = range(in.holeOffsets, in.holeIndices, i);
+        for (size_t k = 0; k < holes.n; ++k) {
+            uint32_t const h = holes.p[k];
+            bool const ok = h < faceCount && h != i && newIndex[h] >= 0 && in.holeOffsets[h + 1] == in.holeOffsets[h] &&
+                            encircling[f] < 0 && encircling[static_cast<size_t>(newIndex[h])] < 0;
+            if (!ok) {
+                appendWarning(notes, name,
+                              L"invalid hole " + std::to_wstring(h) + L" of face " + std::to_wstring(i) + L" dropped");
+                continue;
+            }
+            auto const hn = static_cast<uint32_t>(newIndex[h]);
+            encircling[hn] = static_cast<int32_t>(f);
+            holeIndices.push_back(hn);
+        }
+        holeOffsets[f + 1] = static_cast<uint32_t>(holeIndices.size());
+    }
+
+    data->vertexOffsets.reserve(kept.size() + 1);
+    data->normalOffsets.reserve(kept.size() + 1);
+    for (size_t f = 0; f < kept.size(); ++f) {
+        uint32_t const face = kept[f];
+        Range const v = range(in.vertexOffsets, in.vertexIndices, face);
+        data->vertexIndices.insert(data->vertexIndices.end(), v.p, v.p + v.n);
+        data->vertexOffsets.push_back(static_cast<uint32_t>(data->vertexIndices.size()));
+        Range const n = range(in.normalOffsets, in.normalIndices, face);
+        if (n.n != 0) {
+            if (n.n == v.n && allBelow(n.p, n.n, normalCount))
+                data->normalIndices.insert(data->normalIndices.end(), n.p, n.p + n.n);
+            else
+                appendWarning(notes, name, L"normal indices of face " + std::to_wstring(f) + L" dropped");
+        }
+        data->normalOffsets.push_back(static_cast<uint32_t>(data->normalIndices.size()));
+        for (uint32_t s = 0; s < uvSets; ++s) {
+            Range const uv = range(in.uvOffsets[s], in.uvIndices[s], face);
+            if (uv.n != 0) {
+                if (uv.n == v.n && allBelow(uv.p, uv.n, data->uvCoords[s].size() / 2))
+                    data->uvIndices[s].insert(data->uvIndices[s].end(), uv.p, uv.p + uv.n);
+                else
+                    appendWarning(notes, name,
+                                  L"UV indices of set " + std::to_wstring(s) + L" of face " + std::to_wstring(f) +
+                                      L" dropped");
+            }
+            data->uvOffsets[s].push_back(static_cast<uint32_t>(data->uvIndices[s].size()));
+        }
+        if (encircling[f] >= 0)
+            ++data->holesCount;
+        materialWarning(in, name, notes, f, face);
+        data->faceMaterials.push_back(in.faceMaterials[face]);
+    }
+    data->holeOffsets = std::move(holeOffsets);
+    data->holeIndices = std::move(holeIndices);
+    data->materials = in.materials;
+    data->encircling = std::move(encircling);
+    return data;
+}
+
+// Arrays that grew piece by piece keep room beyond their size; a mesh holds none where that is
+// cheap to give back (a large array's spare room is address space never touched).
+template <typename T> void fit(std::vector<T>& v) {
+    if (v.capacity() > v.size() && v.size() * sizeof(T) < (size_t(1) << 20))
+        v.shrink_to_fit();
+}
+void fitCapacity(Mesh::Data& d) {
+    fit(d.vertexCoords);
+    fit(d.normalCoords);
+    for (auto& c : d.uvCoords)
+        fit(c);
+    for (auto* v : {&d.vertexOffsets, &d.vertexIndices, &d.normalOffsets, &d.normalIndices, &d.holeOffsets,
+                    &d.holeIndices, &d.faceMaterials})
+        fit(*v);
+    for (auto& o : d.uvOffsets)
+        fit(o);
+    for (auto& i : d.uvIndices)
+        fit(i);
+    fit(d.encircling);
+}
+
+// Vertices (x, y, z, 1) as row vectors times the 16 values, and normals times the inverse transpose
+// of the 3x3 part, re-normalised; `out` may be the input itself.
+void transformCoords(std::vector<double> const& v, std::vector<double>& vOut, std::vector<double> const& n,
+                     std::vector<double>& nOut, std::vector<double> const& t) {
+    vOut.resize(v.size());
+    size_t i = 0;
+    for (; i + 2 < v.size(); i += 3) {
         double x = v[i], y = v[i + 1], z = v[i + 2];
         for (size_t c = 0; c < 3; ++c)
-            mVertexCoords[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+            vOut[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
     }
+    for (; i < v.size(); ++i)
+        vOut[i] = 0;
 
     // A normal n goes to n * (A^-1)^T, A the 3x3 part; cof[r * 3 + c] is that matrix's row r, column c.
     std::array<double, 9> cof = normalMatrix(t);
-    auto const& n = mesh.getVertexNormalsCoords();
-    mNormalCoords.resize(n.size());
-    for (size_t i = 0; i + 2 < n.size(); i += 3) {
+    nOut.resize(n.size());
+    for (i = 0; i + 2 < n.size(); i += 3) {
         double out[3];
         for (size_t c = 0; c < 3; ++c)
             out[c] = n[i] * cof[c] + n[i + 1] * cof[3 + c] + n[i + 2] * cof[6 + c];
         double len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
         for (size_t c = 0; c < 3; ++c)
-            mNormalCoords[i + c] = len > 0 ? out[c] / len : out[c];
+            nOut[i + c] = len > 0 ? out[c] / len : out[c];
     }
+    for (; i < n.size(); ++i)
+        nOut[i] = 0;
+}
 
-    for (uint32_t s = 0; s < Mesh::MAX_UV_SETS; ++s)
-        mUVCoords[s] = mesh.getUVCoords(s);
+// Indices come face after face: one is appended to its face's range when that is the last one
+// (faces in between get empty ranges). False for a face before the last.
+inline bool appendIndex(std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices, uint32_t face, uint32_t index) {
+    size_t const ranges = offsets.size() - 1;
+    if (face + 1 == ranges) {
+        indices.push_back(index);
+        offsets.back() = static_cast<uint32_t>(indices.size());
+        return true;
+    }
+    if (face < ranges)
+        return false;
+    offsets.resize(face + 1, offsets.back());
+    indices.push_back(index);
+    offsets.push_back(static_cast<uint32_t>(indices.size()));
+    return true;
+}
 
-    auto copy = [](uint32_t const* p, uint32_t count) {
-        return p != nullptr ? std::vector<uint32_t>(p, p + count) : std::vector<uint32_t>();
+} // namespace
+
+MeshBuilder::MeshBuilder() : mData(std::make_shared<Mesh::Data>()) {}
+MeshBuilder::~MeshBuilder() = default;
+
+MeshBuilder::MeshBuilder(MeshBuilder const& other)
+    : mName(other.mName), mData(std::make_shared<Mesh::Data>(*other.mData)), mBase(other.mBase),
+      mTransform(other.mTransform), mLate(other.mLate) {}
+
+MeshBuilder& MeshBuilder::operator=(MeshBuilder const& other) {
+    if (this != &other) {
+        MeshBuilder copy(other);
+        mName = std::move(copy.mName);
+        mData = std::move(copy.mData);
+        mBase = std::move(copy.mBase);
+        mTransform = std::move(copy.mTransform);
+        mLate = std::move(copy.mLate);
+        mComplete = false;
+    }
+    return *this;
+}
+
+// The copy is made when it is needed: its arrays stay the mesh's until then, and when the builder
+// is the last to hold them by then, it takes them and transforms the coordinates where they lie.
+MeshBuilder::MeshBuilder(Mesh const& mesh, std::vector<double> const& t)
+    : mName(mesh.getName()), mData(std::make_shared<Mesh::Data>()), mBase(mesh.mData), mTransform(t) {
+    if (t.size() != 16)
+        throw std::invalid_argument("mesh builder: a transformation has 16 values, not " + std::to_string(t.size()));
+    mData->materials = mesh.getMaterials();
+}
+
+// The builder's own arrays, for a change.
+void MeshBuilder::own() const {
+    if (mData.use_count() > 1)
+        mData = std::make_shared<Mesh::Data>(*mData);
+    mComplete = false;
+}
+
+void MeshBuilder::prepareFaces() const {
+    takeBase();
+    own();
+}
+
+// Before the coordinates change: the copied mesh's coordinates, transformed, become the builder's.
+void MeshBuilder::prepareCoords() const {
+    own();
+    if (mTransform.empty())
+        return;
+    Mesh::Data& d = *mData;
+    transformCoords(mBase->vertexCoords, d.vertexCoords, mBase->normalCoords, d.normalCoords, mTransform);
+    mTransform.clear();
+}
+
+// Takes the arrays of the mesh this builder was made from: the arrays themselves when nothing else
+// holds them any more (nothing can see them change then), a copy otherwise.
+void MeshBuilder::takeBase() const {
+    if (!mBase)
+        return;
+    own();
+    Mesh::Data& d = *mData;
+    std::shared_ptr<Mesh::Data const> base = std::move(mBase);
+    mBase.reset();
+    uint32_t const faces = base->faceCount();
+    if (base.use_count() == 1) {
+        auto& b = const_cast<Mesh::Data&>(*base);
+        if (!mTransform.empty()) {
+            d.vertexCoords = std::move(b.vertexCoords);
+            d.normalCoords = std::move(b.normalCoords);
+            transformCoords(d.vertexCoords, d.vertexCoords, d.normalCoords, d.normalCoords, mTransform);
+        }
+        d.uvCoords = std::move(b.uvCoords);
+        d.vertexOffsets = std::move(b.vertexOffsets);
+        d.vertexIndices = std::move(b.vertexIndices);
+        d.normalOffsets = std::move(b.normalOffsets);
+        d.normalIndices = std::move(b.normalIndices);
+        d.uvOffsets = std::move(b.uvOffsets);
+        d.uvIndices = std::move(b.uvIndices);
+        d.holeOffsets = std::move(b.holeOffsets);
+        d.holeIndices = std::move(b.holeIndices);
+        d.encircling = std::move(b.encircling);
+        d.faceMaterials = std::move(b.faceMaterials);
+    } else {
+        Mesh::Data const& b = *base;
+        if (!mTransform.empty())
+            transformCoords(b.vertexCoords, d.vertexCoords, b.normalCoords, d.normalCoords, mTransform);
+        d.uvCoords = b.uvCoords;
+        d.vertexOffsets = b.vertexOffsets;
+        d.vertexIndices = b.vertexIndices;
+        d.normalOffsets = b.normalOffsets;
+        d.normalIndices = b.normalIndices;
+        d.uvOffsets = b.uvOffsets;
+        d.uvIndices = b.uvIndices;
+        d.holeOffsets = b.holeOffsets;
+        d.holeIndices = b.holeIndices;
+        d.encircling = b.encircling;
+        d.faceMaterials = b.faceMaterials;
+    }
+    mTransform.clear();
+    d.holesCount = 0;
+    // Arrays of a mesh made elsewhere may be short of their faces; they read as empty there.
+    d.faceMaterials.resize(faces, 0);
+    auto pad = [faces](std::vector<uint32_t>& o) {
+        if (o.empty())
+            o.push_back(0);
+        o.resize(std::max<size_t>(o.size(), faces + 1), o.back());
     };
-    mFaces.resize(mesh.getFaceCount());
-    for (uint32_t f = 0; f < mesh.getFaceCount(); ++f) {
-        Face& face = mFaces[f];
-        face.vertices = copy(mesh.getFaceVertexIndices(f), mesh.getFaceVertexCount(f));
-        face.normals = copy(mesh.getFaceVertexNormalIndices(f), mesh.getFaceVertexNormalCount(f));
-        for (uint32_t s = 0; s < Mesh::MAX_UV_SETS; ++s)
-            face.uvs[s] = copy(mesh.getFaceUVIndices(f, s), mesh.getFaceUVCount(f, s));
-        face.holes = copy(mesh.getFaceHolesIndices(f), mesh.getFaceHolesCount(f));
-        face.material = mesh.getFaceMaterialIndex(f);
-    }
-    mMaterials = mesh.getMaterials();
+    pad(d.vertexOffsets);
+    pad(d.normalOffsets);
+    pad(d.holeOffsets);
+    d.uvIndices.resize(d.uvOffsets.size());
+    for (auto& o : d.uvOffsets)
+        pad(o);
 }
 
 void MeshBuilder::setName(std::wstring const& name) {
@@ -82,167 +407,211 @@ void MeshBuilder::setName(std::wstring const& name) {
 }
 
 void MeshBuilder::addVertexCoords(std::vector<double> const& coords) {
-    mVertexCoords.insert(mVertexCoords.end(), coords.begin(), coords.end());
-}
-
-void MeshBuilder::addNormalCoords(std::vector<double> const& coords) {
-    mNormalCoords.insert(mNormalCoords.end(), coords.begin(), coords.end());
-}
-
-void MeshBuilder::addUVCoords(uint32_t uvSet, std::vector<double> const& coords) {
-    auto& target = mUVCoords.at(uvSet);
+    prepareCoords();
+    auto& target = mData->vertexCoords;
     target.insert(target.end(), coords.begin(), coords.end());
 }
 
-uint32_t MeshBuilder::addFace() {
-    mFaces.emplace_back();
-    return static_cast<uint32_t>(mFaces.size() - 1);
+void MeshBuilder::addNormalCoords(std::vector<double> const& coords) {
+    prepareCoords();
+    auto& target = mData->normalCoords;
+    target.insert(target.end(), coords.begin(), coords.end());
 }
 
-MeshBuilder::Face& MeshBuilder::face(uint32_t index) {
-    if (index >= mFaces.size())
-        throw std::out_of_range("mesh builder: no face " + std::to_string(index));
-    return mFaces[index];
+void MeshBuilder::addUVCoords(uint32_t uvSet, std::vector<double> const& coords) {
+    addUVCoords(uvSet, std::vector<double>(coords));
+}
+
+void MeshBuilder::addVertexCoords(std::vector<double>&& coords) {
+    prepareCoords();
+    append(mData->vertexCoords, std::move(coords));
+}
+
+void MeshBuilder::addNormalCoords(std::vector<double>&& coords) {
+    prepareCoords();
+    append(mData->normalCoords, std::move(coords));
+}
+
+void MeshBuilder::addUVCoords(uint32_t uvSet, std::vector<double>&& coords) {
+    if (uvSet >= Mesh::MAX_UV_SETS)
+        throw std::out_of_range("mesh builder: no UV set " + std::to_string(uvSet));
+    prepareFaces();
+    Mesh::Data& d = *mData;
+    if (d.uvCoords.size() <= uvSet)
+        d.uvCoords.resize(uvSet + 1);
+    append(d.uvCoords[uvSet], std::move(coords));
+}
+
+uint32_t MeshBuilder::addFace() {
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    // Meshes have about as many faces as vertices, of four corners or fewer: room for that much
+    // at the first face saves growing step by step (what is left over is given back at the end).
+    if (d.faceMaterials.empty() && d.faceMaterials.capacity() == 0) {
+        size_t const vertices = d.vertexCoords.size() / 3;
+        d.faceMaterials.reserve(vertices);
+        d.vertexOffsets.reserve(vertices + 1);
+        d.vertexIndices.reserve(4 * vertices);
+    }
+    d.faceMaterials.push_back(0);
+    return static_cast<uint32_t>(d.faceMaterials.size() - 1);
+}
+
+void MeshBuilder::throwNoFace(uint32_t face) {
+    throw std::out_of_range("mesh builder: no face " + std::to_string(face));
+}
+
+// An index that cannot join its face's range waits in mLate until the arrays are finished. The
+// first index of a kind makes room for as many as the faces have vertex indices.
+inline void MeshBuilder::addIndex(uint32_t kind, std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices,
+                                  uint32_t face, uint32_t index) {
+    Mesh::Data& d = *mData;
+    if (indices.empty() && &indices != &d.vertexIndices) {
+        indices.reserve(d.vertexIndices.size());
+        offsets.reserve(d.faceMaterials.size() + 1);
+    }
+    if (!appendIndex(offsets, indices, face, index))
+        mLate[kind].emplace_back(face, index);
 }
 
 void MeshBuilder::addFaceVertexIndex(uint32_t f, uint32_t index) {
-    face(f).vertices.push_back(index);
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    addIndex(KIND_VERTEX, d.vertexOffsets, d.vertexIndices, f, index);
 }
+
 void MeshBuilder::addFaceNormalIndex(uint32_t f, uint32_t index) {
-    face(f).normals.push_back(index);
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    addIndex(KIND_NORMAL, d.normalOffsets, d.normalIndices, f, index);
 }
+
 void MeshBuilder::addFaceUVIndex(uint32_t f, uint32_t uvSet, uint32_t index) {
-    face(f).uvs.at(uvSet).push_back(index);
+    if (uvSet >= Mesh::MAX_UV_SETS)
+        throw std::out_of_range("mesh builder: no UV set " + std::to_string(uvSet));
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    if (d.uvOffsets.size() <= uvSet) {
+        d.uvOffsets.resize(uvSet + 1, std::vector<uint32_t>{0});
+        d.uvIndices.resize(uvSet + 1);
+        if (d.uvCoords.size() < d.uvOffsets.size())
+            d.uvCoords.resize(d.uvOffsets.size());
+    }
+    addIndex(KIND_UV + uvSet, d.uvOffsets[uvSet], d.uvIndices[uvSet], f, index);
 }
+
 void MeshBuilder::addFaceHoleIndex(uint32_t f, uint32_t holeFace) {
-    face(f).holes.push_back(holeFace);
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    if (!appendIndex(d.holeOffsets, d.holeIndices, f, holeFace))
+        mLate[KIND_HOLE].emplace_back(f, holeFace);
 }
 
 void MeshBuilder::addMaterial(std::shared_ptr<Material> material) {
-    mMaterials.push_back(std::move(material));
+    own();
+    mData->materials.push_back(std::move(material));
 }
 
 void MeshBuilder::resetMaterials() {
-    mMaterials.clear();
+    own();
+    mData->materials.clear();
 }
 
 void MeshBuilder::setFaceMaterialIndex(uint32_t f, uint32_t materialIndex) {
-    face(f).material = materialIndex;
+    if (mComplete || mBase)
+        prepareFaces();
+    Mesh::Data& d = *mData;
+    if (f >= d.faceMaterials.size())
+        throwNoFace(f);
+    d.faceMaterials[f] = materialIndex;
 }
 
-namespace {
-
-bool allBelow(std::vector<uint32_t> const& idx, size_t limit) {
-    for (uint32_t i : idx)
-        if (i >= limit)
-            return false;
-    return true;
+// Every kind gets a range per face, and the indices that came late join their faces' ranges,
+// after those the face had already.
+void MeshBuilder::finishArrays() const {
+    Mesh::Data& d = *mData;
+    auto const faces = static_cast<uint32_t>(d.faceMaterials.size());
+    for (uint32_t kind = 0; kind < KIND_COUNT; ++kind) {
+        if (kind >= KIND_UV && kind < KIND_HOLE && kind - KIND_UV >= d.uvOffsets.size())
+            continue;
+        std::vector<uint32_t>& o = kind == KIND_VERTEX   ? d.vertexOffsets
+                                   : kind == KIND_NORMAL ? d.normalOffsets
+                                   : kind == KIND_HOLE   ? d.holeOffsets
+                                                         : d.uvOffsets[kind - KIND_UV];
+        std::vector<uint32_t>& idx = kind == KIND_VERTEX   ? d.vertexIndices
+                                     : kind == KIND_NORMAL ? d.normalIndices
+                                     : kind == KIND_HOLE   ? d.holeIndices
+                                                           : d.uvIndices[kind - KIND_UV];
+        if (o.size() < faces + 1u)
+            o.resize(faces + 1u, o.back());
+        std::vector<Late>& late = mLate[kind];
+        if (late.empty())
+            continue;
+        std::stable_sort(late.begin(), late.end(), [](Late const& a, Late const& b) { return a.first < b.first; });
+        std::vector<uint32_t> merged, mergedOffsets(faces + 1u, 0);
+        merged.reserve(idx.size() + late.size());
+        size_t next = 0;
+        for (uint32_t f = 0; f < faces; ++f) {
+            merged.insert(merged.end(), idx.begin() + o[f], idx.begin() + o[f + 1]);
+            for (; next < late.size() && late[next].first == f; ++next)
+                merged.push_back(late[next].second);
+            mergedOffsets[f + 1] = static_cast<uint32_t>(merged.size());
+        }
+        idx = std::move(merged);
+        o = std::move(mergedOffsets);
+        late.clear();
+        late.shrink_to_fit();
+    }
+    // Every UV set below the last one used has its arrays.
+    size_t const sets = std::max(d.uvCoords.size(), d.uvOffsets.size());
+    d.uvCoords.resize(sets);
+    d.uvIndices.resize(sets);
+    d.uvOffsets.resize(sets, std::vector<uint32_t>(faces + 1u, 0));
 }
-
-void appendWarning(std::wstring& warnings, std::wstring const& name, std::wstring const& text) {
-    if (!warnings.empty())
-        warnings += L"\n";
-    warnings += L"mesh '" + name + L"': " + text;
-}
-
-} // namespace
 
 std::shared_ptr<Mesh> MeshBuilder::createShared(std::wstring* warnings) const {
     std::wstring notes;
-    auto data = std::make_shared<Mesh::Data>();
-    data->vertexCoords.assign(mVertexCoords.begin(), mVertexCoords.end() - mVertexCoords.size() % 3);
-    data->normalCoords.assign(mNormalCoords.begin(), mNormalCoords.end() - mNormalCoords.size() % 3);
-    if (mVertexCoords.size() % 3 != 0 || mNormalCoords.size() % 3 != 0)
-        appendWarning(notes, mName, L"coordinates that do not make a whole vector were dropped");
-    size_t vertexCount = data->vertexCoords.size() / 3;
-    size_t normalCount = data->normalCoords.size() / 3;
-
-    uint32_t uvSets = 0;
-    for (uint32_t s = 0; s < Mesh::MAX_UV_SETS; ++s) {
-        bool used = !mUVCoords[s].empty();
-        for (auto const& f : mFaces)
-            used = used || !f.uvs[s].empty();
-        if (used)
-            uvSets = s + 1;
-    }
-    data->uvCoords.resize(uvSets);
-    data->uvOffsets.assign(uvSets, std::vector<uint32_t>{0});
-    data->uvIndices.resize(uvSets);
-    for (uint32_t s = 0; s < uvSets; ++s) {
-        auto const& uv = mUVCoords[s];
-        data->uvCoords[s].assign(uv.begin(), uv.end() - uv.size() % 2);
-    }
-
-    // Faces whose vertex indices are out of range go; the others keep their order.
-    std::vector<int64_t> newIndex(mFaces.size(), -1);
-    std::vector<Face const*> kept;
-    for (size_t i = 0; i < mFaces.size(); ++i) {
-        if (!allBelow(mFaces[i].vertices, vertexCount)) {
-            appendWarning(notes, mName, L"face " + std::to_wstring(i) + L" has a vertex index out of range, dropped");
-            continue;
-        }
-        newIndex[i] = static_cast<int64_t>(kept.size());
-        kept.push_back(&mFaces[i]);
-    }
-
-    // Hole links: a hole lies in one face, a hole has no holes, a face with holes is no hole.
-    std::vector<int32_t> encircling(kept.size(), -1);
-    std::vector<std::vector<uint32_t>> holes(kept.size());
-    for (size_t i = 0; i < mFaces.size(); ++i) {
-        if (newIndex[i] < 0)
-            continue;
-        auto f = static_cast<uint32_t>(newIndex[i]);
-        for (uint32_t h : mFaces[i].holes) {
-            bool ok = h < mFaces.size() && h != i && newIndex[h] >= 0 && mFaces[h].holes.empty() && encircling[f] < 0 &&
-                      encircling[static_cast<size_t>(newIndex[h])] < 0;
-            if (!ok) {
-                appendWarning(notes, mName,
-                              L"invalid hole " + std::to_wstring(h) + L" of face " + std::to_wstring(i) + L" dropped");
-                continue;
-            }
-            auto hn = static_cast<uint32_t>(newIndex[h]);
-            encircling[hn] = static_cast<int32_t>(f);
-            holes[f].push_back(hn);
+    std::shared_ptr<Mesh::Data const> data;
+    if (mComplete) {
+        for (size_t f = 0; f < mData->faceMaterials.size(); ++f)
+            materialWarning(*mData, mName, notes, f, static_cast<uint32_t>(f));
+        data = mData;
+    } else {
+        prepareFaces();
+        finishArrays();
+        Mesh::Data& d = *mData;
+        auto const faces = static_cast<uint32_t>(d.faceMaterials.size());
+        uint32_t const uvSets = usedUVSets(d);
+        Assembly a;
+        if (checkAsGiven(d, faces, uvSets, a)) {
+            // The builder's arrays are the mesh's: they are shared until the builder changes.
+            d.uvCoords.resize(uvSets);
+            d.uvOffsets.resize(uvSets);
+            d.uvIndices.resize(uvSets);
+            d.encircling = std::move(a.encircling);
+            d.holesCount = a.holesCount;
+            fitCapacity(d);
+            for (uint32_t f = 0; f < faces; ++f)
+                materialWarning(d, mName, notes, f, f);
+            mComplete = true;
+            data = mData;
+        } else {
+            data = filtered(d, faces, uvSets, mName, notes);
         }
     }
-
-    for (size_t f = 0; f < kept.size(); ++f) {
-        Face const& face = *kept[f];
-        size_t corners = face.vertices.size();
-        data->vertexIndices.insert(data->vertexIndices.end(), face.vertices.begin(), face.vertices.end());
-        data->vertexOffsets.push_back(static_cast<uint32_t>(data->vertexIndices.size()));
-        if (!face.normals.empty()) {
-            if (face.normals.size() == corners && allBelow(face.normals, normalCount))
-                data->normalIndices.insert(data->normalIndices.end(), face.normals.begin(), face.normals.end());
-            else
-                appendWarning(notes, mName, L"normal indices of face " + std::to_wstring(f) + L" dropped");
-        }
-        data->normalOffsets.push_back(static_cast<uint32_t>(data->normalIndices.size()));
-        for (uint32_t s = 0; s < uvSets; ++s) {
-            auto const& uv = face.uvs[s];
-            if (!uv.empty()) {
-                if (uv.size() == corners && allBelow(uv, data->uvCoords[s].size() / 2))
-                    data->uvIndices[s].insert(data->uvIndices[s].end(), uv.begin(), uv.end());
-                else
-                    appendWarning(notes, mName,
-                                  L"UV indices of set " + std::to_wstring(s) + L" of face " + std::to_wstring(f) +
-                                      L" dropped");
-            }
-            data->uvOffsets[s].push_back(static_cast<uint32_t>(data->uvIndices[s].size()));
-        }
-        data->holeIndices.insert(data->holeIndices.end(), holes[f].begin(), holes[f].end());
-        data->holeOffsets.push_back(static_cast<uint32_t>(data->holeIndices.size()));
-        if (encircling[f] >= 0)
-            ++data->holesCount;
-        if (!mMaterials.empty() && face.material >= mMaterials.size())
-            appendWarning(notes, mName,
-                          L"face " + std::to_wstring(f) + L" has material index " + std::to_wstring(face.material) +
-                              L" but the mesh has " + std::to_wstring(mMaterials.size()) + L" materials");
-        data->faceMaterials.push_back(face.material);
-    }
-    data->materials = mMaterials;
-    data->encircling = std::move(encircling);
-
     if (warnings != nullptr && !notes.empty()) {
         if (!warnings->empty())
             *warnings += L"\n";
@@ -259,12 +628,12 @@ std::shared_ptr<Mesh> MeshBuilder::createSharedAndReset(std::wstring* warnings) 
 
 void MeshBuilder::reset() {
     mName.clear();
-    mVertexCoords.clear();
-    mNormalCoords.clear();
-    for (auto& uv : mUVCoords)
-        uv.clear();
-    mFaces.clear();
-    mMaterials.clear();
+    mData = std::make_shared<Mesh::Data>();
+    mBase.reset();
+    mTransform.clear();
+    for (auto& late : mLate)
+        late.clear();
+    mComplete = false;
 }
 
 } // namespace mdrx

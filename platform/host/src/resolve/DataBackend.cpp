@@ -9,10 +9,9 @@
 #include "mdrx/TextureReader.h"
 
 #include "Internal.h"
+#include "codecs/ImageCodecs.h"
 
 #include <exception>
-#include <ios>
-#include <iterator>
 #include <set>
 
 namespace mdrx {
@@ -145,14 +144,19 @@ std::shared_ptr<Texture> resolveTexture(mdr::Cache* cache, std::wstring const& k
             return cached;
     std::shared_ptr<std::istream> stream = openStream(uri);
     std::vector<uint8_t> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
-    } catch (std::ios_base::failure const&) {
-        stream->setstate(std::ios::badbit);
-    }
-    if (stream->bad())
+    if (!detail::readAll(*stream, bytes))
         throw StatusException(mdr::STATUS_FILE_READ_FAILED, "cannot read " + uri->str());
-    std::shared_ptr<Texture> texture = TextureReader::decode(bytes, uri);
+    stream.reset();
+    std::shared_ptr<Texture> texture;
+    try {
+        texture = TextureReader::decode(bytes, uri);
+    } catch (detail::ImageTooLarge const& e) {
+        appendWarnings(warnings, L"texture '" + uri->wstring() + L"' not read: " + std::to_wstring(e.width) + L" x " +
+                                     std::to_wstring(e.height) + L" pixels take " + std::to_wstring(e.bytes) +
+                                     L" bytes decoded, above the host's limit of " + std::to_wstring(e.limit) +
+                                     L" bytes");
+        return nullptr;
+    }
     checkImageType(bytes, *uri, warnings);
     if (cache != nullptr)
         cache->insert(mdr::CT_TEXTURE, uri->wstring().c_str(), texture);

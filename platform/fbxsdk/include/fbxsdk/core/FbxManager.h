@@ -31,6 +31,11 @@ public:
     // Number of live objects created in this manager.
     int GetObjectCount() const { return mLiveObjects; }
 
+    // Grows with every change of a property value or a connection of the manager's objects, so
+    // that values derived from them (nodes' global transforms) can be kept until one changes.
+    FbxUInt64 GetChangeCount() const { return mChangeCount; }
+    void NoteChange() { ++mChangeCount; }
+
     // Used by the classes' Create functions.
     template <class T> T* CreateObject(const char* name, FbxObject* container) {
         void* memory = mMemory->allocate(sizeof(T), alignof(T));
@@ -82,6 +87,7 @@ private:
     int mLiveObjects = 0;
     bool mTearingDown = false;
     FbxUInt64 mNextId = 1000000;
+    FbxUInt64 mChangeCount = 1;
     std::unique_ptr<FbxIOPluginRegistry> mRegistry;
     FbxIOSettings* mIOSettings = nullptr;
 };

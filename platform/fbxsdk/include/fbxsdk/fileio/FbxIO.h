@@ -87,6 +87,7 @@ public:
 private:
     struct Impl;
     bool Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection);
+    bool ParseWhenAsked(std::string& error);
     bool Fail(FbxStatus::EStatusCode code, const std::string& message);
 
     BinaryType mBinaryType;

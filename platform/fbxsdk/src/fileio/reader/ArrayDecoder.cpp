@@ -16,7 +16,7 @@ bool ArrayDecoder::ExternalInput::Next(const void*& data, size_t& size, std::str
     size = static_cast<size_t>(std::min<std::uint64_t>(kReadPiece, mValue->size - mOffset));
     if (size == 0)
         return true;
-    char* into = static_cast<char*>(mBuffer.Get(kReadPiece));
+    char* into = static_cast<char*>(mBuffer.Get(size));
     if (!mTree.ReadExternal(*mValue, mOffset, into, size, error))
         return false;
     mOffset += size;
@@ -24,9 +24,12 @@ bool ArrayDecoder::ExternalInput::Next(const void*& data, size_t& size, std::str
     return true;
 }
 
+// Buffers grow to the largest piece asked for and are not cleared: every byte handed out is
+// written before it is read.
 void* ArrayDecoder::Buffer::Get(size_t size) {
     if (size > bytes) {
-        data = std::make_unique<std::uint64_t[]>((size + 7) / 8);
+        data.reset();
+        data.reset(new std::uint64_t[(size + 7) / 8]);
         bytes = size;
     }
     return data.get();
@@ -59,14 +62,16 @@ const char* ArrayDecoder::Next(size_t& count, std::string& error) {
     const size_t elementSize = StoredElementSize(value.type);
     const size_t n = std::min(mPiece, size_t(value.count) - mNext);
     const char* piece = nullptr;
+    // Pieces are sized to the array: a small array takes a small buffer.
+    const size_t room = std::min(mPiece, size_t(value.count)) * elementSize;
     if (value.encoding == 1) {
-        void* into = mInflated.Get(mPiece * elementSize);
+        void* into = mInflated.Get(room);
         // The last piece is handed out only once the stream has ended there with a sound checksum.
         if (!mInflater.Next(into, n * elementSize, error) || (mNext + n == value.count && !mInflater.Finish(error)))
             return nullptr;
         piece = static_cast<const char*>(into);
     } else if (value.external) {
-        char* into = static_cast<char*>(mInflated.Get(mPiece * elementSize));
+        char* into = static_cast<char*>(mInflated.Get(room));
         if (!mTree.ReadExternal(value, mNext * elementSize, into, n * elementSize, error))
             return nullptr;
         piece = into;

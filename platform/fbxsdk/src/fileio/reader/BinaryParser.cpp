@@ -53,8 +53,14 @@ bool BinaryParser::Fail(std::uint64_t offset, const std::string& what) {
 }
 
 bool BinaryParser::Need(std::uint64_t pos, std::uint64_t size) {
+    if (!mLoader || (pos >= mReadableBegin && pos <= mReadableEnd && size <= mReadableEnd - pos))
+        return true;
     std::string why;
-    return !mLoader || mLoader->Need(pos, size, why) || Fail(pos, why);
+    if (!mLoader->Need(pos, size, why))
+        return Fail(pos, why);
+    mReadableBegin = pos;
+    mReadableEnd = mLoader->ReadableEnd(pos);
+    return true;
 }
 
 std::uint64_t BinaryParser::ReadField(std::uint64_t pos) const {
@@ -130,10 +136,29 @@ bool BinaryParser::ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint
         return false;
     if (valuesEnd < endOffset) {
         mTree.MarkBlock(element);
-        if (!ParseList(valuesEnd, endOffset, element, depth + 1, false))
+        if (mChildrenWhenAsked)
+            mTree.MarkPending(element, true);
+        else if (!ParseList(valuesEnd, endOffset, element, depth + 1, false))
             return false;
     }
     next = endOffset;
+    return true;
+}
+
+bool BinaryParser::ParseChildren(std::uint32_t element, int depth, std::string& error) {
+    const Element& e = mTree.At(element);
+    if (!e.pending)
+        return true;
+    mTree.MarkPending(element, false);
+    // The record's header was checked when the record was parsed.
+    const std::uint64_t pos = e.position;
+    const std::uint64_t endOffset = ReadField(pos);
+    const std::uint64_t valuesEnd = pos + mHeaderSize + static_cast<std::uint8_t>(mData[pos + mHeaderSize - 1]) +
+                                    ReadField(pos + (mLarge ? 16 : 8));
+    if (!ParseList(valuesEnd, endOffset, element, depth, false)) {
+        error = mError;
+        return false;
+    }
     return true;
 }
 

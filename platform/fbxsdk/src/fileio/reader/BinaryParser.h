@@ -34,11 +34,19 @@ public:
         // Whether an array's stored data at [pos, pos + size) stays in the file until it is
         // decoded (the value is then marked external) instead of coming into memory now.
         virtual bool Leave(std::uint64_t pos, std::uint64_t size) = 0;
+        // Where the readable stretch that begins at `pos` ends (at least pos); readable bytes stay
+        // readable, so the parser asks again only beyond it.
+        virtual std::uint64_t ReadableEnd(std::uint64_t pos) const { return pos; }
     };
 
-    // Without a loader, the tree holds the whole file already.
-    explicit BinaryParser(ElementTree& tree, Loader* loader = nullptr) : mTree(tree), mLoader(loader) {}
+    // Without a loader, the tree holds the whole file already. A parser that parses children when
+    // asked leaves every record's children pending (Element::pending) until ParseChildren.
+    explicit BinaryParser(ElementTree& tree, Loader* loader = nullptr, bool childrenWhenAsked = false)
+        : mTree(tree), mLoader(loader), mChildrenWhenAsked(childrenWhenAsked) {}
     bool Parse(std::string& error);
+    // Parses the children of a pending record at `depth` (its own depth + 1), with the same checks;
+    // they are pending in turn. For a parser that parses children when asked, after Parse.
+    bool ParseChildren(std::uint32_t element, int depth, std::string& error);
 
 private:
     bool Need(std::uint64_t pos, std::uint64_t size);
@@ -50,6 +58,9 @@ private:
 
     ElementTree& mTree;
     Loader* mLoader;
+    bool mChildrenWhenAsked;
+    // A stretch the loader made readable.
+    std::uint64_t mReadableBegin = 0, mReadableEnd = 0;
     const char* mData = nullptr;
     std::uint64_t mSize = 0;
     bool mLarge = false;

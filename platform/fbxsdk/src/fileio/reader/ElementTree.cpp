@@ -51,7 +51,7 @@ double Value::AsDouble() const {
 }
 
 ElementTree::ElementTree() {
-    mElements.emplace_back();
+    mElements.push_back(Element());
 }
 
 ElementTree::~ElementTree() = default;
@@ -61,7 +61,7 @@ void ElementTree::Reset(FileBytes bytes, Format format) {
     mFormat = format;
     mVersion = 0;
     mElements.clear();
-    mElements.emplace_back();
+    mElements.push_back(Element());
     mValues.clear();
     mTexts.clear();
     mSource.reset();
@@ -150,12 +150,17 @@ int ElementTree::CountChildren(const Element& parent, std::string_view name) con
     return n;
 }
 
-template <class T> bool ElementTree::ReadArray(const Value& value, std::vector<T>& out, std::string& error) const {
+template <class T>
+bool ElementTree::ReadArray(const Value& value, std::vector<T>& out, std::string& error, ArrayDecoder* decoder) const {
     out.clear();
     if (value.IsArray() && value.type != 'a')
         out.reserve(value.count); // the parser checked the count against the stored data
-    ArrayDecoder decoder(*this);
-    const bool ok = decoder.Decode<T>(
+    std::unique_ptr<ArrayDecoder> own;
+    if (!decoder) {
+        own = std::make_unique<ArrayDecoder>(*this);
+        decoder = own.get();
+    }
+    const bool ok = decoder->Decode<T>(
         value, 1, [&out](const T* v, size_t n) { out.insert(out.end(), v, v + n); }, error);
     if (!ok)
         out.clear();
@@ -163,10 +168,11 @@ template <class T> bool ElementTree::ReadArray(const Value& value, std::vector<T
 }
 
 template <class T>
-bool ElementTree::ReadNumbers(const Element& element, std::vector<T>& out, std::string& error) const {
+bool ElementTree::ReadNumbers(const Element& element, std::vector<T>& out, std::string& error,
+                              ArrayDecoder* decoder) const {
     out.clear();
     if (element.valueCount == 1 && mValues[element.firstValue].IsArray())
-        return ReadArray(mValues[element.firstValue], out, error);
+        return ReadArray(mValues[element.firstValue], out, error, decoder);
     out.reserve(element.valueCount);
     for (std::uint32_t k = 0; k < element.valueCount; ++k) {
         const Value& v = mValues[element.firstValue + k];
@@ -184,8 +190,8 @@ bool ElementTree::ReadNumbers(const Element& element, std::vector<T>& out, std::
 }
 
 #define FBXSDK_READER_INSTANTIATE(T)                                                                                   \
-    template bool ElementTree::ReadArray<T>(const Value&, std::vector<T>&, std::string&) const;                        \
-    template bool ElementTree::ReadNumbers<T>(const Element&, std::vector<T>&, std::string&) const;
+    template bool ElementTree::ReadArray<T>(const Value&, std::vector<T>&, std::string&, ArrayDecoder*) const;         \
+    template bool ElementTree::ReadNumbers<T>(const Element&, std::vector<T>&, std::string&, ArrayDecoder*) const;
 FBXSDK_READER_INSTANTIATE(double)
 FBXSDK_READER_INSTANTIATE(float)
 FBXSDK_READER_INSTANTIATE(std::int32_t)

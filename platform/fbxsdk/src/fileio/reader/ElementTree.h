@@ -2,6 +2,8 @@
 
 #include "FileBytes.h"
 
+#include <fbxsdk/core/FbxArray.h>
+
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -12,6 +14,7 @@
 
 namespace fbxsdk::reader {
 
+class ArrayDecoder;
 class InputSource;
 
 constexpr std::uint32_t kNoElement = 0xFFFFFFFFu;
@@ -59,6 +62,8 @@ struct Element {
     std::uint32_t childCount = 0;
     // Whether the record opens a child scope (binary: bytes after its values; text: braces).
     bool block = false;
+    // Its children are still to be parsed (a binary parser that parses them when asked).
+    bool pending = false;
     // Where the record starts: binary file offset, or text byte offset.
     std::uint64_t position = 0;
 
@@ -81,7 +86,7 @@ public:
     std::uint32_t GetVersion() const { return mVersion; }
     std::uint64_t GetByteSize() const { return mBytes.size(); }
 
-    const Element& Root() const { return mElements.front(); }
+    const Element& Root() const { return mElements[0]; }
     std::uint32_t ElementCount() const { return static_cast<std::uint32_t>(mElements.size()); }
 
     class ChildIterator {
@@ -130,9 +135,13 @@ public:
     // int64_t or uint8_t). False, with the reason in `error`, when the data is malformed: a zlib
     // stream that does not inflate to exactly the declared size, a text array whose number of
     // values differs from its declared count, or a value that is not a number.
-    template <class T> bool ReadArray(const Value& value, std::vector<T>& out, std::string& error) const;
+    // `decoder`, when given, does the decoding (its inflater and buffers are reused).
+    template <class T>
+    bool ReadArray(const Value& value, std::vector<T>& out, std::string& error, ArrayDecoder* decoder = nullptr) const;
     // The numbers of an element: its one array, or else all of its scalar values.
-    template <class T> bool ReadNumbers(const Element& element, std::vector<T>& out, std::string& error) const;
+    template <class T>
+    bool ReadNumbers(const Element& element, std::vector<T>& out, std::string& error,
+                     ArrayDecoder* decoder = nullptr) const;
     // Reads `size` bytes of an external array value's stored data, from `offset` within it.
     bool ReadExternal(const Value& value, std::uint64_t offset, char* into, size_t size, std::string& error) const;
     // Whether array data stays in the file's source, which the tree then keeps (and with it, the
@@ -151,6 +160,7 @@ public:
     // Adds a value to the element added last; false when the limit is reached.
     bool AddValue(std::uint32_t element, const Value& value);
     void MarkBlock(std::uint32_t element) { mElements[element].block = true; }
+    void MarkPending(std::uint32_t element, bool pending) { mElements[element].pending = pending; }
     // Keeps text that is not in the file's bytes as such (unescaped strings); answers its copy.
     const char* StoreText(std::string text);
     const Element& At(std::uint32_t index) const { return mElements[index]; }
@@ -159,8 +169,9 @@ private:
     Format mFormat = Format::Binary;
     std::uint32_t mVersion = 0;
     FileBytes mBytes;
-    std::vector<Element> mElements;
-    std::vector<Value> mValues;
+    // Arrays that grow in place (realloc): a large tree is not copied as it grows.
+    FbxArray<Element> mElements;
+    FbxArray<Value> mValues;
     std::deque<std::string> mTexts;
     std::unique_ptr<InputSource> mSource;
 };

@@ -4,6 +4,7 @@
 #include "EmbeddedFileExtractor.h"
 #include "InputSource.h"
 #include "ReaderLimits.h"
+#include "SparseFileLoader.h"
 
 #include <fbxsdk/core/FbxStream.h>
 #include <fbxsdk/fileio/FbxEmbeddedFileCallback.h>
@@ -18,15 +19,21 @@ using reader::Element;
 using reader::ElementTree;
 
 struct FbxIO::Impl {
-    // A scope (the top level or an opened record's children) and the record open in it.
+    // A scope (the top level or an opened record's children) and the record open in it, by their
+    // indices in the tree (which grows as scopes are opened).
     struct Frame {
-        const Element* scope;
-        const Element* field;
+        std::uint32_t scope;
+        std::uint32_t field;
     };
 
-    reader::InputSource source;
+    std::unique_ptr<reader::InputSource> source = std::make_unique<reader::InputSource>();
+    // The header, or the whole file when its size cannot be told.
     reader::FileBytes bytes;
     ElementTree tree;
+    // Binary files of known size: records are read from the source as they are parsed, and the
+    // children of a record when it is opened.
+    std::unique_ptr<reader::SparseFileLoader> loader;
+    std::unique_ptr<reader::BinaryParser> parser;
     bool opened = false; // the header was accepted and the bytes read
     bool parsed = false;
     FbxStream* openedStream = nullptr;
@@ -52,7 +59,7 @@ bool FbxIO::ProjectOpen(const char* name, FbxReader*, bool, bool openMainSection
         return Fail(FbxStatus::eInvalidParameter, "No file name was given");
     mImpl = std::make_unique<Impl>();
     std::string error;
-    if (!mImpl->source.OpenFile(name, error))
+    if (!mImpl->source->OpenFile(name, error))
         return Fail(FbxStatus::eFailure, error);
     return Open(headerInfo, openMainSection);
 }
@@ -69,7 +76,7 @@ bool FbxIO::ProjectOpen(FbxStream* stream, void* streamData, FbxReader*, bool, b
             return Fail(FbxStatus::eFailure, "The stream could not be opened");
         mImpl->openedStream = stream;
     }
-    mImpl->source.OpenStream(*stream);
+    mImpl->source->OpenStream(*stream);
     return Open(headerInfo, openMainSection);
 }
 
@@ -78,7 +85,7 @@ bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
         return Fail(FbxStatus::eInvalidFileVersion, "FBX 7 support is switched off, and only FBX 7 files are read");
     std::string error;
     reader::FileBytes& bytes = mImpl->bytes;
-    if (!mImpl->source.Read(bytes, reader::BinaryHeader::kSize, error))
+    if (!mImpl->source->Read(bytes, reader::BinaryHeader::kSize, error))
         return Fail(FbxStatus::eFailure, error);
     reader::BinaryHeader header;
     if (!reader::ReadBinaryHeader(bytes.data(), bytes.size(), header, error)) {
@@ -97,10 +104,32 @@ bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
         return Fail(FbxStatus::eInvalidFileVersion,
                     "binary FBX version " + std::to_string(header.version) + " has " + (large ? "64" : "32") +
                         "-bit record headers; this reader reads " + (large ? "32" : "64") + "-bit ones");
-    if (!mImpl->source.ReadToEnd(bytes, error))
+    // A file of known size is read as its records are parsed, large arrays left in it.
+    if (mImpl->source->Size() < 0 && !mImpl->source->ReadToEnd(bytes, error))
         return Fail(FbxStatus::eFailure, error);
     mImpl->opened = true;
     return !openMainSection || ProjectOpenMainSection();
+}
+
+// The top-level records of a binary file of known size; their children are parsed as they are
+// opened, and large arrays are left in the file.
+bool FbxIO::ParseWhenAsked(std::string& error) {
+    const std::int64_t size = mImpl->source->Size();
+    reader::FileBytes& bytes = mImpl->bytes;
+    if (static_cast<std::uint64_t>(size) < bytes.size() || static_cast<std::uint64_t>(size) > reader::kMaxFileSize) {
+        error = "the file's size cannot be read (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    // A block for the whole file, of which only what the parser reads is ever written.
+    const size_t loaded = bytes.size();
+    bytes.Reserve(static_cast<size_t>(size));
+    bytes.Extend(static_cast<size_t>(size) - loaded);
+    char* block = bytes.data();
+    mImpl->tree.Reset(std::move(bytes), ElementTree::Format::Binary);
+    mImpl->loader =
+        std::make_unique<reader::SparseFileLoader>(*mImpl->source, block, static_cast<std::uint64_t>(size), loaded);
+    mImpl->parser = std::make_unique<reader::BinaryParser>(mImpl->tree, mImpl->loader.get(), true);
+    return mImpl->parser->Parse(error);
 }
 
 bool FbxIO::ProjectClose() {
@@ -118,13 +147,17 @@ bool FbxIO::ProjectOpenMainSection() {
         return Fail(FbxStatus::eFailure, "No file is open");
     if (!mImpl->parsed) {
         std::string error;
-        if (!reader::ParseDocument(std::move(mImpl->bytes), reader::DocumentFormat::Binary, mImpl->tree, error)) {
+        const bool parsed =
+            mImpl->source->Size() >= 0
+                ? ParseWhenAsked(error)
+                : reader::ParseDocument(std::move(mImpl->bytes), reader::DocumentFormat::Binary, mImpl->tree, error);
+        if (!parsed) {
             mImpl->opened = false;
             return Fail(FbxStatus::eInvalidFile, error);
         }
         mImpl->parsed = true;
     }
-    mImpl->frames.assign(1, Impl::Frame{&mImpl->tree.Root(), nullptr});
+    mImpl->frames.assign(1, Impl::Frame{0, reader::kNoElement});
     return true;
 }
 
@@ -136,25 +169,30 @@ bool FbxIO::FieldReadBegin(const char* name, int instance) {
     if (!mImpl || mImpl->frames.empty() || !name)
         return false;
     Impl::Frame& frame = mImpl->frames.back();
-    const Element* field = mImpl->tree.FindChild(*frame.scope, name, instance);
+    const Element* field = mImpl->tree.FindChild(mImpl->tree.At(frame.scope), name, instance);
     if (!field)
         return false;
-    frame.field = field;
+    frame.field = static_cast<std::uint32_t>(field - &mImpl->tree.Root());
     return true;
 }
 
 void FbxIO::FieldReadEnd() {
     if (mImpl && !mImpl->frames.empty())
-        mImpl->frames.back().field = nullptr;
+        mImpl->frames.back().field = reader::kNoElement;
 }
 
 bool FbxIO::FieldReadBlockBegin() {
     if (!mImpl || mImpl->frames.empty())
         return false;
-    const Element* field = mImpl->frames.back().field;
-    if (!field || !field->block)
+    const std::uint32_t field = mImpl->frames.back().field;
+    if (field == reader::kNoElement || !mImpl->tree.At(field).block)
         return false;
-    mImpl->frames.push_back(Impl::Frame{field, nullptr});
+    if (mImpl->tree.At(field).pending) {
+        std::string error;
+        if (!mImpl->parser->ParseChildren(field, static_cast<int>(mImpl->frames.size()), error))
+            return Fail(FbxStatus::eInvalidFile, error);
+    }
+    mImpl->frames.push_back(Impl::Frame{field, reader::kNoElement});
     return true;
 }
 
@@ -166,12 +204,12 @@ void FbxIO::FieldReadBlockEnd() {
 int FbxIO::FieldGetInstanceCount(const char* name) {
     if (!mImpl || mImpl->frames.empty() || !name)
         return 0;
-    return mImpl->tree.CountChildren(*mImpl->frames.back().scope, name);
+    return mImpl->tree.CountChildren(mImpl->tree.At(mImpl->frames.back().scope), name);
 }
 
 FbxString FbxIO::FieldReadS(const char* name, const char* defaultValue) {
     if (mImpl && !mImpl->frames.empty() && name)
-        if (const Element* field = mImpl->tree.FindChild(*mImpl->frames.back().scope, name))
+        if (const Element* field = mImpl->tree.FindChild(mImpl->tree.At(mImpl->frames.back().scope), name))
             if (const reader::Value* v = mImpl->tree.GetValue(*field, 0); v && v->type == 'S') {
                 const std::string_view s = v->AsString();
                 return FbxString(s.data(), s.size());
@@ -183,9 +221,9 @@ bool FbxIO::FieldReadEmbeddedFile(FbxString& fileName, FbxString&, const char* e
                                   bool* isFileCreated, FbxClassId dataHint) {
     if (isFileCreated)
         *isFileCreated = false;
-    if (!mImpl || mImpl->frames.empty() || !mImpl->frames.back().field)
+    if (!mImpl || mImpl->frames.empty() || mImpl->frames.back().field == reader::kNoElement)
         return false;
-    const Element& field = *mImpl->frames.back().field;
+    const Element& field = mImpl->tree.At(mImpl->frames.back().field);
     // The content is the record's raw values, joined when there are several.
     std::string joined;
     const std::string_view bytes = mImpl->tree.JoinStrings(field, joined);

@@ -37,7 +37,8 @@ struct Inflater::State {
     }
 };
 
-Inflater::Inflater() : mState(std::make_unique<State>()) {}
+// The state is not cleared here: isal_inflate_init sets it up for each stream.
+Inflater::Inflater() : mState(new State) {}
 Inflater::~Inflater() = default;
 
 bool Inflater::Start(const void* in, size_t inSize, size_t outSize, std::string& error) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <new>
 #include <utility>
 
 namespace fbxsdk::reader {
@@ -101,7 +102,7 @@ Extent ExtentOf(const ElementTree& tree, const Element& parent, const char* name
 // a large array is held on the way.
 class Filler {
 public:
-    explicit Filler(const ElementTree& tree) : mTree(tree), mDecoder(tree) {}
+    Filler(const ElementTree& tree, ArrayDecoder& decoder) : mTree(tree), mDecoder(decoder) {}
 
     // `sink(values, n)` receives pieces of whole tuples (a last piece may be short); `prepare()`
     // runs before the first, so that nothing is allocated for data that does not decode.
@@ -120,18 +121,29 @@ public:
         };
         std::string why;
         bool ok = true;
-        if (e->valueCount == 1 && mTree.Values(*e)[0].IsArray()) {
-            ok = mDecoder.Decode<T>(mTree.Values(*e)[0], tuple, deliver, why);
-        } else {
-            std::vector<T> values;
-            ok = mTree.ReadNumbers(*e, values, why);
-            if (ok)
-                deliver(values.data(), values.size());
+        try {
+            if (e->valueCount == 1 && mTree.Values(*e)[0].IsArray()) {
+                ok = mDecoder.Decode<T>(mTree.Values(*e)[0], tuple, deliver, why);
+            } else {
+                std::vector<T> values;
+                ok = mTree.ReadNumbers(*e, values, why, &mDecoder);
+                if (ok)
+                    deliver(values.data(), values.size());
+            }
+        } catch (std::bad_alloc const&) {
+            const Extent extent = ExtentOf(mTree, parent, name);
+            error = std::string(name) + ": out of memory for its " + std::to_string(extent.count) + " values (" +
+                    std::to_string(extent.count * sizeof(T)) + " bytes decoded)";
+            mOutOfMemory = true;
+            return false;
         }
         if (!ok)
             error = std::string(name) + ": " + why;
         return ok;
     }
+
+    // An array could not be given the memory it needs.
+    bool OutOfMemory() const { return mOutOfMemory; }
 
     // Direct values of `components` doubles each (vectors); a W array, when given, sets the fourth.
     bool Vectors(const Element& record, const ElementKind& kind, FbxLayerElementArrayTemplate<FbxVector4>& direct,
@@ -142,7 +154,7 @@ public:
             e && (kind.type == FbxLayerElement::eNormal || kind.type == FbxLayerElement::eBiNormal ||
                   kind.type == FbxLayerElement::eTangent)) {
             std::string why;
-            if (!mTree.ReadNumbers(*e, w, why)) {
+            if (!mTree.ReadNumbers(*e, w, why, &mDecoder)) {
                 error = wName + ": " + why;
                 return false;
             }
@@ -185,11 +197,15 @@ public:
         return Each<std::int32_t>(
             record, name, 1, [&array, count] { array.Reserve(count); },
             [&array](const std::int32_t* v, size_t n) {
-                for (size_t i = 0; i < n; ++i) {
-                    if constexpr (std::is_same_v<T, bool>)
-                        array.Add(v[i] != 0);
-                    else
-                        array.Add(static_cast<T>(v[i]));
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    array.AddMultiple(v, static_cast<int>(n));
+                } else {
+                    for (size_t i = 0; i < n; ++i) {
+                        if constexpr (std::is_same_v<T, bool>)
+                            array.Add(v[i] != 0);
+                        else
+                            array.Add(static_cast<T>(v[i]));
+                    }
                 }
             },
             error);
@@ -197,16 +213,29 @@ public:
 
 private:
     const ElementTree& mTree;
-    ArrayDecoder mDecoder;
+    ArrayDecoder& mDecoder;
+    bool mOutOfMemory = false;
 };
 
 } // namespace
 
 bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error) {
+    mOutOfMemory = false;
+    try {
+        return ReadMesh(geometry, mesh, error);
+    } catch (std::bad_alloc const&) {
+        error = "mesh '" + std::string(mesh.GetName()) + "': out of memory for its layer elements";
+        mOutOfMemory = true;
+        return false;
+    }
+}
+
+bool MeshReader::ReadMesh(const Element& geometry, FbxMesh& mesh, std::string& error) {
     const std::string meshName = mesh.GetName();
-    Filler fill(mTree);
+    Filler fill(mTree, mDecoder);
     auto failed = [&](const std::string& why) {
         error = "mesh '" + meshName + "', " + why;
+        mOutOfMemory = fill.OutOfMemory();
         return false;
     };
 
@@ -246,7 +275,12 @@ bool MeshReader::Read(const Element& geometry, FbxMesh& mesh, std::string& error
         bool open = false;
         std::string why;
         const bool ok = fill.Each<std::int32_t>(
-            geometry, "PolygonVertexIndex", 1, [&] { mesh.ReservePolygonVertexCount(cornerCount); },
+            geometry, "PolygonVertexIndex", 1,
+            [&] {
+                // As many polygons as triangles would make, to begin with.
+                mesh.ReservePolygonVertexCount(cornerCount);
+                mesh.ReservePolygonCount(cornerCount / 3);
+            },
             [&](const std::int32_t* c, size_t n) {
                 for (size_t i = 0; i < n; ++i) {
                     const bool last = c[i] < 0;

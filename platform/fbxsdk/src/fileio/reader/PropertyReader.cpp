@@ -2,6 +2,8 @@
 
 #include "ReaderLimits.h"
 
+#include "../../core/PropertyStore.h"
+
 #include <fbxsdk/core/FbxObject.h>
 #include <fbxsdk/core/FbxProperty.h>
 
@@ -136,7 +138,33 @@ void PropertyReader::Index::Add(const std::string& name, const FbxProperty& prop
         mByName.emplace(name, property);
 }
 
-void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& index) const {
+FbxProperty PropertyReader::Find(FbxObject& object, const Element& p, const std::string& name, const Index& index,
+                                 bool shared) const {
+    detail::PropertyStore* const store = object.RootProperty.GetPropertyHandle().Store();
+    if (!store)
+        return index.Find(object, name);
+    if (shared)
+        if (auto it = mShared.find({store->tmpl, &p}); it != mShared.end())
+            return FbxProperty(FbxPropertyHandle(store, it->second));
+    auto& declared = mDeclared[store->tmpl];
+    int found = detail::kNone;
+    FbxProperty property;
+    if (auto it = declared.find(name); it != declared.end()) {
+        found = it->second;
+        property = FbxProperty(FbxPropertyHandle(store, found));
+    } else {
+        property = index.Find(object, name);
+        if (property.IsValid() && !detail::IsDynamic(property.GetPropertyHandle().Index())) {
+            found = property.GetPropertyHandle().Index();
+            declared.emplace(name, found);
+        }
+    }
+    if (shared && found != detail::kNone)
+        mShared.emplace(SharedKey{store->tmpl, &p}, found);
+    return property;
+}
+
+void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& index, bool shared) const {
     const Value* v = mTree.Values(p);
     const std::string name(v[0].AsString());
     // Compounds nest no deeper than records do; deeper names are left out.
@@ -144,7 +172,7 @@ void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& ind
         return;
     const Value* values = v + 4;
     const std::uint32_t count = p.valueCount - 4;
-    FbxProperty property = index.Find(object, name);
+    FbxProperty property = Find(object, p, name, index, shared);
     if (!property.IsValid()) {
         // A property the class does not declare; its compounds are made as needed.
         FbxProperty parent = object.RootProperty;
@@ -173,30 +201,36 @@ void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& ind
     }
     if (count == 0)
         return;
+    // A value the property holds already is not set again: most records (the templates' above all)
+    // repeat the defaults, and an object keeps its own copy only of what it changes.
     switch (property.GetPropertyDataType().GetType()) {
     case eFbxDouble2:
     case eFbxDouble3:
     case eFbxDouble4: {
-        FbxDouble4 d(0, 0, 0, 0);
-        if (property.GetPropertyDataType().GetType() != eFbxDouble4 || count < 4)
-            d = property.Get<FbxDouble4>(); // components the record leaves out keep their value
+        // Components the record leaves out keep their value.
+        const FbxDouble4 current = property.Get<FbxDouble4>();
+        FbxDouble4 d = current;
+        if (property.GetPropertyDataType().GetType() == eFbxDouble4 && count >= 4)
+            d = FbxDouble4(0, 0, 0, 0);
         for (std::uint32_t k = 0; k < count && k < 4; ++k)
             if (values[k].IsNumber())
                 d[static_cast<int>(k)] = Number(values[k]);
-        property.Set(d);
+        if (!(d == current))
+            property.Set(d);
         break;
     }
     case eFbxString:
     case eFbxDateTime: {
         const std::string_view s = values[0].AsString();
-        property.Set(FbxString(s.data(), s.size()));
+        if (property.Get<FbxString>().Str() != s)
+            property.Set(FbxString(s.data(), s.size()));
         break;
     }
     case eFbxFloat:
     case eFbxDouble:
     case eFbxHalfFloat:
     case eFbxDistance:
-        if (values[0].IsNumber())
+        if (values[0].IsNumber() && property.Get<double>() != Number(values[0]))
             property.Set(Number(values[0]));
         break;
     case eFbxTime:
@@ -208,8 +242,11 @@ void PropertyReader::ApplyRecord(const Element& p, FbxObject& object, Index& ind
     case eFbxBlob:
         break;
     default:
-        if (values[0].IsNumber())
-            property.Set(static_cast<long long>(Integer(values[0])));
+        if (values[0].IsNumber()) {
+            const long long v = Integer(values[0]);
+            if (property.Get<long long>() != v)
+                property.Set(v);
+        }
         break;
     }
 }

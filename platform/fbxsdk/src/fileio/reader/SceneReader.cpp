@@ -1,5 +1,6 @@
 #include "SceneReader.h"
 
+#include "ArrayDecoder.h"
 #include "Base64.h"
 #include "EmbeddedFileExtractor.h"
 #include "MeshReader.h"
@@ -26,6 +27,7 @@
 #include <fbxsdk/scene/shading/FbxSurfacePhong.h>
 
 #include <map>
+#include <new>
 #include <unordered_map>
 
 namespace fbxsdk::reader {
@@ -73,14 +75,18 @@ std::string Lower(std::string_view s) {
 } // namespace
 
 struct SceneReader::Impl {
-    Impl(const ElementTree& t, FbxScene& s, const SceneReadOptions& o) : tree(t), scene(s), options(o), props(t) {}
+    Impl(const ElementTree& t, FbxScene& s, const SceneReadOptions& o)
+        : tree(t), scene(s), options(o), props(t), decoder(t) {}
 
     const ElementTree& tree;
     FbxScene& scene;
     SceneReadOptions options;
     PropertyReader props;
+    // Decodes every array of the file.
+    ArrayDecoder decoder;
     std::vector<std::string>* warnings = nullptr;
     std::string error;
+    bool outOfMemory = false;
 
     std::map<std::string, std::vector<std::pair<std::string, const Element*>>, std::less<>> templates;
     std::unordered_map<std::int64_t, FbxObject*> objects;
@@ -130,14 +136,23 @@ SceneReader::~SceneReader() = default;
 bool SceneReader::Read(std::string& error, std::vector<std::string>& warnings) {
     Impl& d = *mImpl;
     d.warnings = &warnings;
-    d.ReadDocumentInfo();
-    d.ReadGlobalSettings();
-    d.ReadTemplates();
-    d.ReadObjects();
-    d.ReadConnections();
-    d.Finish();
+    try {
+        d.ReadDocumentInfo();
+        d.ReadGlobalSettings();
+        d.ReadTemplates();
+        d.ReadObjects();
+        d.ReadConnections();
+        d.Finish();
+    } catch (std::bad_alloc const&) {
+        d.Fail("out of memory building the scene of " + std::to_string(d.objects.size()) + " objects");
+        d.outOfMemory = true;
+    }
     error = d.error;
     return error.empty();
+}
+
+bool SceneReader::OutOfMemory() const {
+    return mImpl->outOfMemory;
 }
 
 void SceneReader::Impl::ReadDocumentInfo() {
@@ -189,7 +204,7 @@ void SceneReader::Impl::ApplyProperties(const Element& record, const char* objec
     if (auto it = templates.find(std::string_view(objectType)); it != templates.end())
         for (const auto& [name, p] : it->second)
             if (name == templateName || name == std::string("K") + templateName) {
-                props.Apply(*p, object, skip);
+                props.Apply(*p, object, skip, true);
                 break;
             }
     if (const Element* p = tree.FindChild(record, "Properties70"))
@@ -286,8 +301,11 @@ FbxObject* SceneReader::Impl::CreateObject(const Element& record, const std::str
         FbxMesh* mesh = FbxMesh::Create(&scene, n);
         ApplyProperties(record, "Geometry", "FbxMesh", *mesh);
         std::string why;
-        if (!MeshReader(tree, *warnings).Read(record, *mesh, why))
+        MeshReader reader(tree, decoder, *warnings);
+        if (!reader.Read(record, *mesh, why)) {
             Fail(why);
+            outOfMemory = outOfMemory || reader.OutOfMemory();
+        }
         return mesh;
     }
     if (kind == "Material") {
@@ -454,12 +472,12 @@ void SceneReader::Impl::Finish() {
         std::vector<std::int32_t> modes;
         std::vector<double> alphas;
         std::string why;
-        if (const Element* e = tree.FindChild(*record, "BlendModes"); e && tree.ReadNumbers(*e, modes, why))
+        if (const Element* e = tree.FindChild(*record, "BlendModes"); e && tree.ReadNumbers(*e, modes, why, &decoder))
             for (size_t i = 0; i < modes.size(); ++i)
                 if (modes[i] >= 0 && modes[i] < FbxLayeredTexture::eBlendModeCount)
                     texture->SetTextureBlendMode(static_cast<int>(i),
                                                  static_cast<FbxLayeredTexture::EBlendMode>(modes[i]));
-        if (const Element* e = tree.FindChild(*record, "Alphas"); e && tree.ReadNumbers(*e, alphas, why))
+        if (const Element* e = tree.FindChild(*record, "Alphas"); e && tree.ReadNumbers(*e, alphas, why, &decoder))
             for (size_t i = 0; i < alphas.size(); ++i)
                 texture->SetTextureAlpha(static_cast<int>(i), alphas[i]);
     }

@@ -31,6 +31,8 @@ public:
     // False, with the reason in `error`, when the content is malformed (what was read until then
     // stays in the scene). Recoverable problems are added to `warnings`.
     bool Read(std::string& error, std::vector<std::string>& warnings);
+    // The failure of Read was for want of memory.
+    bool OutOfMemory() const;
 
 private:
     struct Impl;

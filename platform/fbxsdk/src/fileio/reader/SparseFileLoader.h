@@ -27,6 +27,8 @@ public:
 
     bool Need(std::uint64_t pos, std::uint64_t size, std::string& error) override;
     bool Leave(std::uint64_t pos, std::uint64_t size) override;
+    // Up to the next stretch that was skipped, or to what was read.
+    std::uint64_t ReadableEnd(std::uint64_t pos) const override;
     // Whether an array was left in the file.
     bool LeftAny() const { return mLeftAny; }
 
@@ -37,7 +39,8 @@ private:
     const std::uint64_t mLeaveBytes;
     std::uint64_t mLoaded; // everything before it was read, but the gaps
     // Stretches before mLoaded that were skipped, in file order.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> mGaps;
+    using Gap = std::pair<std::uint64_t, std::uint64_t>;
+    std::vector<Gap> mGaps;
     bool mLeftAny = false;
 };
 

@@ -38,7 +38,8 @@ struct Deflater::State {
     Group* current = nullptr; // null: the stream has codes of its own
 };
 
-Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024), mLevel(level) {}
+// ISA-L's fastest level stands for every zlib level: the files are read alike, and speed is why ISA-L is used.
+Deflater::Deflater(int /*level*/) : mState(std::make_unique<State>()), mChunk(256 * 1024) {}
 
 Deflater::~Deflater() = default;
 
@@ -103,9 +104,12 @@ std::uint64_t Deflater::End(StreamOutput& out) {
 struct Deflater::State {
     z_stream z{};
     bool initialised = false;
+    int level = Z_DEFAULT_COMPRESSION;
 };
 
-Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024), mLevel(level) {}
+Deflater::Deflater(int level) : mState(std::make_unique<State>()), mChunk(256 * 1024) {
+    mState->level = level;
+}
 
 Deflater::~Deflater() {
     if (mState->initialised)
@@ -118,7 +122,7 @@ void Deflater::Begin(int, std::uint64_t) {
         deflateReset(&mState->z);
         return;
     }
-    mState->initialised = deflateInit(&mState->z, mLevel) == Z_OK;
+    mState->initialised = deflateInit(&mState->z, mState->level) == Z_OK;
 }
 
 void Deflater::Drain(int finish, StreamOutput& out) {

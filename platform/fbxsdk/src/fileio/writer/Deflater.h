@@ -27,13 +27,13 @@ public:
     std::uint64_t End(StreamOutput& out);
 
 private:
+    // The compressor's own state; it keeps the level where the compressor uses one.
     struct State;
     void Drain(int finish, StreamOutput& out);
 
     std::unique_ptr<State> mState;
     std::vector<unsigned char> mChunk;
     std::uint64_t mWritten = 0;
-    int mLevel;
 };
 
 } // namespace fbxsdk::writer

@@ -55,4 +55,11 @@ void FbxLayerContainer::DestroyElement(FbxLayerElement* element) {
     mElements.erase(it);
 }
 
+void FbxLayerContainer::DestroyLayers() {
+    mLayers.clear();
+    mElements.clear();
+    mLayers.shrink_to_fit();
+    mElements.shrink_to_fit();
+}
+
 } // namespace fbxsdk

@@ -44,6 +44,16 @@ int FbxMesh::GetPolygonVertexIndex(int polygon) const {
     return polygon >= 0 && polygon < GetPolygonCount() ? mPolygonStarts[static_cast<size_t>(polygon)] : -1;
 }
 
+void FbxMesh::Reset() {
+    mPolygonVertices.clear();
+    mPolygonVertices.shrink_to_fit();
+    mPolygonStarts.clear();
+    mPolygonStarts.shrink_to_fit();
+    mInPolygon = false;
+    InitControlPoints(0);
+    DestroyLayers();
+}
+
 void FbxMesh::ReservePolygonCount(int polygons) {
     if (polygons > 0)
         mPolygonStarts.reserve(static_cast<size_t>(polygons));

@@ -7,6 +7,7 @@
 #include <fbxsdk/scene/shading/FbxSurfaceMaterial.h>
 
 #include <cstring>
+#include <vector>
 
 namespace fbxsdk {
 
@@ -74,12 +75,48 @@ FbxNode::FbxNode(FbxManager& manager, const char* name) : FbxObject(manager, nam
     InheritType.Set(1);
 }
 
-bool FbxNode::AddChild(FbxNode* child) {
-    if (!child || child == this)
+namespace {
+
+// Whether `node` lies in the subtree below `top`. Walks up from the node and down through the
+// subtree a step each in turn and stops with the shorter walk, so that a hierarchy built top
+// down or bottom up costs a few steps per node, and one built in any order O(n log n) in all.
+bool IsBelow(const FbxNode* node, const FbxNode* top) {
+    const FbxNode* up = node->GetParent();
+    if (!up || top->GetChildCount() == 0)
         return false;
-    for (FbxNode* a = GetParent(); a; a = a->GetParent())
-        if (a == child)
+    struct Visit {
+        const FbxNode* node;
+        int nextChild;
+    };
+    std::vector<Visit> down{{top, 0}};
+    for (;;) {
+        if (up == top)
+            return true;
+        up = up->GetParent();
+        if (!up)
             return false;
+        // The next node of the subtree, depth first.
+        for (;;) {
+            if (down.empty())
+                return false;
+            Visit& visit = down.back();
+            if (visit.nextChild < visit.node->GetChildCount()) {
+                const FbxNode* child = visit.node->GetChild(visit.nextChild++);
+                if (child == node)
+                    return true;
+                down.push_back({child, 0});
+                break;
+            }
+            down.pop_back();
+        }
+    }
+}
+
+} // namespace
+
+bool FbxNode::AddChild(FbxNode* child) {
+    if (!child || child == this || IsBelow(this, child))
+        return false;
     if (FbxNode* parent = child->GetParent()) {
         if (parent == this)
             return true;
@@ -94,9 +131,18 @@ FbxNode* FbxNode::RemoveChild(FbxNode* child) {
 
 int FbxNode::GetChildCount(bool recursive) const {
     int count = GetSrcObjectCount<FbxNode>();
-    if (recursive)
-        for (int i = 0, n = count; i < n; ++i)
-            count += GetChild(i)->GetChildCount(true);
+    if (!recursive)
+        return count;
+    std::vector<const FbxNode*> pending{this};
+    count = 0;
+    while (!pending.empty()) {
+        const FbxNode* node = pending.back();
+        pending.pop_back();
+        const int children = node->GetSrcObjectCount<FbxNode>();
+        count += children;
+        for (int i = 0; i < children; ++i)
+            pending.push_back(node->GetChild(i));
+    }
     return count;
 }
 
@@ -112,15 +158,36 @@ FbxNode* FbxNode::FindChild(const char* name, bool recursive, bool initial) cons
     if (!name)
         return nullptr;
     const size_t length = std::strlen(name);
-    for (int i = 0; i < GetChildCount(); ++i) {
-        FbxNode* c = GetChild(i);
-        if (initial ? std::strncmp(c->GetName(), name, length) == 0 : std::strcmp(c->GetName(), name) == 0)
-            return c;
+    // The direct children of a node, in order.
+    auto among = [&](const FbxNode* node) -> FbxNode* {
+        for (int i = 0; i < node->GetChildCount(); ++i) {
+            FbxNode* c = node->GetChild(i);
+            if (initial ? std::strncmp(c->GetName(), name, length) == 0 : std::strcmp(c->GetName(), name) == 0)
+                return c;
+        }
+        return nullptr;
+    };
+    if (FbxNode* found = among(this))
+        return found;
+    if (!recursive)
+        return nullptr;
+    // Then below each child in turn, depth first, the children of a node before its subtrees.
+    struct Visit {
+        const FbxNode* node;
+        int nextChild;
+    };
+    std::vector<Visit> stack{{this, 0}};
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        if (visit.nextChild >= visit.node->GetChildCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const FbxNode* child = visit.node->GetChild(visit.nextChild++);
+        if (FbxNode* found = among(child))
+            return found;
+        stack.push_back({child, 0});
     }
-    if (recursive)
-        for (int i = 0; i < GetChildCount(); ++i)
-            if (FbxNode* found = GetChild(i)->FindChild(name, true, initial))
-                return found;
     return nullptr;
 }
 

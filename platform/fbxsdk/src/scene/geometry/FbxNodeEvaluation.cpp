@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include <fbxsdk/core/FbxManager.h>
 #include <fbxsdk/scene/geometry/FbxNode.h>
 #include <fbxsdk/scene/geometry/FbxNodeAttribute.h>
 
@@ -56,6 +58,22 @@ FbxAMatrix PolarRotation(const FbxAMatrix& m) {
     return r;
 }
 
+// A node's global transform from its parent's and its own local one, by its inherit type.
+FbxAMatrix Compose(const FbxAMatrix& parentGlobal, const FbxAMatrix& local, int inherit) {
+    if (inherit == 1) // RSrs: the plain product
+        return parentGlobal * local;
+    // RrSs and Rrs: the parent's rotation and translation apply as they are; its scale moves
+    // the child's position but, for RrSs, scales the child in the child's own frame (no shear)
+    // and, for Rrs, not at all.
+    const FbxVector4 parentScale = ColumnScale(parentGlobal);
+    const FbxAMatrix parentRotation = PolarRotation(parentGlobal);
+    FbxAMatrix result = Translation(parentGlobal.GetT()) * parentRotation *
+                        Translation(Scaling(parentScale).MultT(local.GetT())) * Linear(local);
+    if (inherit == 0)
+        result = result * Scaling(parentScale);
+    return result;
+}
+
 } // namespace
 
 const char* FbxNode::GetTypeName() const {
@@ -78,24 +96,22 @@ FbxAMatrix FbxNode::EvaluateLocalTransform(FbxTime, EPivotSet, bool, bool) const
 }
 
 FbxAMatrix FbxNode::EvaluateGlobalTransform(FbxTime time, EPivotSet pivotSet, bool applyTarget, bool forceEval) const {
-    const FbxAMatrix local = EvaluateLocalTransform(time, pivotSet, applyTarget, forceEval);
-    const FbxNode* parent = GetParent();
-    if (!parent)
-        return local;
-    const FbxAMatrix parentGlobal = parent->EvaluateGlobalTransform(time, pivotSet, applyTarget, forceEval);
-    const int inherit = InheritType.Get();
-    if (inherit == 1) // RSrs: the plain product
-        return parentGlobal * local;
-    // RrSs and Rrs: the parent's rotation and translation apply as they are; its scale moves
-    // the child's position but, for RrSs, scales the child in the child's own frame (no shear)
-    // and, for Rrs, not at all.
-    const FbxVector4 parentScale = ColumnScale(parentGlobal);
-    const FbxAMatrix parentRotation = PolarRotation(parentGlobal);
-    FbxAMatrix result = Translation(parentGlobal.GetT()) * parentRotation *
-                        Translation(Scaling(parentScale).MultT(local.GetT())) * Linear(local);
-    if (inherit == 0)
-        result = result * Scaling(parentScale);
-    return result;
+    const FbxUInt64 now = GetFbxManager()->GetChangeCount();
+    // Up to the nearest ancestor whose global transform is still known, then down again: each
+    // node of the path is evaluated once, and no call goes deeper into the stack than this one.
+    std::vector<const FbxNode*> path;
+    const FbxNode* known = this;
+    for (; known && (forceEval || known->mGlobalChangeCount != now); known = known->GetParent())
+        path.push_back(known);
+    FbxAMatrix global = known ? known->mGlobal : FbxAMatrix();
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const FbxNode* node = *it;
+        const FbxAMatrix local = node->EvaluateLocalTransform(time, pivotSet, applyTarget, forceEval);
+        global = node->GetParent() ? Compose(global, local, node->InheritType.Get()) : local;
+        node->mGlobal = global;
+        node->mGlobalChangeCount = now;
+    }
+    return global;
 }
 
 } // namespace fbxsdk

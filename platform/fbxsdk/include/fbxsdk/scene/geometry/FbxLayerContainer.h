@@ -40,6 +40,8 @@ public:
 
 protected:
     FbxLayerContainer(FbxManager& manager, const char* name);
+    // Frees every layer and every element created on this container.
+    void DestroyLayers();
 
 private:
     std::pmr::memory_resource* ObjectMemory() const;

@@ -25,7 +25,11 @@ public:
     explicit FbxLayerElementArrayTemplate(std::pmr::memory_resource* memory = nullptr) : mData(memory) {}
     int GetCount() const override { return static_cast<int>(mData.size()); }
     void SetCount(int count) override { mData.resize(count > 0 ? static_cast<size_t>(count) : 0); }
-    void Clear() override { mData.clear(); }
+    // Empties the array and gives back its memory.
+    void Clear() override {
+        mData.clear();
+        mData.shrink_to_fit();
+    }
     void Reserve(int count) override {
         if (count > 0)
             mData.reserve(static_cast<size_t>(count));
@@ -52,10 +56,12 @@ public:
         return first;
     }
     // The value at `index`, or a default value when out of range.
-    T GetAt(int index) const { return index >= 0 && index < GetCount() ? T(mData[static_cast<size_t>(index)]) : T(); }
+    T GetAt(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < mData.size() ? T(mData[static_cast<size_t>(index)]) : T();
+    }
     // Sets the value at `index`; false when out of range.
     bool SetAt(int index, const T& value) {
-        if (index < 0 || index >= GetCount())
+        if (index < 0 || static_cast<size_t>(index) >= mData.size())
             return false;
         mData[static_cast<size_t>(index)] = value;
         return true;

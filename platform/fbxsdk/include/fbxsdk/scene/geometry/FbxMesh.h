@@ -66,6 +66,9 @@ public:
     // Number of layers that hold UVs.
     int GetUVLayerCount() const;
 
+    // Back to an empty mesh: frees its polygons, control points, layers and layer elements.
+    void Reset();
+
     // Reserves room for polygons and corners ahead of BeginPolygon/AddPolygon.
     void ReservePolygonCount(int polygons);
     void ReservePolygonVertexCount(int corners);

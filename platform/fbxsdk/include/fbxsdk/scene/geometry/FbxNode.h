@@ -61,7 +61,10 @@ public:
     // is T * Roff * Rp * Rpre * R * Rpost^-1 * Rp^-1 * Soff * Sp * S * Sp^-1 (pre- and
     // post-rotation and the rotation order count only while RotationActive is set and
     // RotationSpaceForLimitOnly is not); the global one composes it with the parent's by the
-    // node's InheritType. Neither includes the geometric transform.
+    // node's InheritType. Neither includes the geometric transform. A node keeps its global
+    // transform until a property or connection of its manager's objects changes, so the nodes
+    // of a hierarchy are evaluated once each however deep it is; `forceEval` evaluates the
+    // node and its ancestors again.
     FbxAMatrix EvaluateGlobalTransform(FbxTime time = FBXSDK_TIME_INFINITE, EPivotSet pivotSet = eSourcePivot,
                                        bool applyTarget = false, bool forceEval = false) const;
     FbxAMatrix EvaluateLocalTransform(FbxTime time = FBXSDK_TIME_INFINITE, EPivotSet pivotSet = eSourcePivot,
@@ -103,6 +106,9 @@ protected:
 
 private:
     EShadingMode mShadingMode = eHardShading;
+    // The last global transform and the manager's change count it was computed at (0: none).
+    mutable FbxAMatrix mGlobal;
+    mutable FbxUInt64 mGlobalChangeCount = 0;
 };
 
 } // namespace fbxsdk

@@ -1,4 +1,4 @@
-#include "frame/LockedFbxManager.h"
+#include "common/LockedFbxManager.h"
 
 #include <fbxsdk.h>
 #include <gtest/gtest.h>
@@ -62,6 +62,18 @@ TEST(LockedFbxManager, CreateAgainReplacesTheManagerAndKeepsTheLock) {
     holder.reset();
     other.get();
     EXPECT_TRUE(got);
+}
+
+TEST(LockedFbxManager, TheOldManagerGoesOnlyAfterTheNewOneExists) {
+    fbx::LockedFbxManager holder;
+    holder.create();
+    // Were the old manager destroyed first, the new one would mostly take its freed place.
+    for (int i = 0; i < 8; ++i) {
+        fbxsdk::FbxManager* const old = holder.manager;
+        ASSERT_NE(old, nullptr);
+        holder.create();
+        EXPECT_NE(holder.manager, old) << i;
+    }
 }
 
 TEST(LockedFbxManager, NestedHoldersOnOneThread) {

@@ -1,6 +1,6 @@
 // The real plug-in, loaded as a shared library by the host.
 
-#include "LogCapture.h"
+#include "../support/LogCapture.h"
 
 #include "mdr/EncoderInfo.h"
 #include "mdrx/Annotations.h"
@@ -126,6 +126,22 @@ TEST_F(Registration, FailureWhileBuildingEncoderInformationKeepsEarlierFactories
     mdrx::MDRUtils::ObjectPtr<mdr::EncoderInfo const> info(mdr::createEncoderInfo(ENCODER.c_str()));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->getOptions().size(), 36u);
+}
+
+TEST_F(Registration, AnExceptionOfNoStandardTypeIsLoggedAndEndsTheRegistration) {
+    LogCapture log;
+    mdrx::hooks::onAddFactory([this](mdrx::ExtensionFactory* f) {
+        if (f->getID() == ENCODER)
+            throw 42;
+        added.push_back(f);
+    });
+    mdrx::ExtensionManager::instance().loadPlugin(FBX_PLUGIN_PATH);
+    EXPECT_EQ(addedIds(), (std::vector<std::wstring>{ADAPTOR, DECODER}));
+    EXPECT_NE(factory(DECODER), nullptr);
+    EXPECT_EQ(factory(ENCODER), nullptr);
+    EXPECT_EQ(factory(PROVIDER), nullptr);
+    EXPECT_EQ(log.lines(), (std::vector<std::pair<mdr::LogLevel, std::string>>{
+                               {mdr::LOG_ERROR, "caught unknown exception during FBX extension registration"}}));
 }
 
 TEST_F(Registration, FailureOfTheFirstAddAddsNothing) {
