@@ -4,6 +4,7 @@
 #include "mdrx/EncodePreparator.h"
 #include "mdrx/GenerateContext.h"
 #include "mdrx/InitialShape.h"
+#include "mdrx/MeshBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,37 @@ std::shared_ptr<mdrx::Mesh> nearPair() {
         }
     }
     return b.createShared();
+}
+
+TEST_F(Preparator, PreparedMeshesReadTheSameThroughAMeshBuilderCopy) {
+    // Normals and UVs on every corner and no holes (what a prepared mesh keeps most compactly),
+    // beside a mesh with a hole and a face without normals.
+    std::vector<std::shared_ptr<mdrx::Mesh>> meshes{
+        prepared(nearPair(), Flags().processHoles(static_cast<mdrx::HoleProcessor::Action>(0)))};
+    make(false);
+    meshes.push_back(
+        prepared(mesh(L"m", {{square(0, 0, 2), {reversed(square(0.5, 0.5, 1))}, {0, 1, 0}}, {square(5), {}, {}}}),
+                 Flags().processHoles(static_cast<mdrx::HoleProcessor::Action>(0))));
+    for (auto const& m : meshes) {
+        auto copy = mdrx::MeshBuilder(*m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}).createShared();
+        ASSERT_EQ(copy->getFaceCount(), m->getFaceCount());
+        EXPECT_EQ(copy->getHolesCount(), m->getHolesCount());
+        for (uint32_t f = 0; f < m->getFaceCount(); ++f) {
+            SCOPED_TRACE(f);
+            auto list = [](uint32_t const* p, uint32_t n) { return std::vector<uint32_t>(p, p + n); };
+            EXPECT_EQ(list(copy->getFaceVertexIndices(f), copy->getFaceVertexCount(f)),
+                      list(m->getFaceVertexIndices(f), m->getFaceVertexCount(f)));
+            EXPECT_EQ(list(copy->getFaceVertexNormalIndices(f), copy->getFaceVertexNormalCount(f)),
+                      list(m->getFaceVertexNormalIndices(f), m->getFaceVertexNormalCount(f)));
+            EXPECT_EQ(list(copy->getFaceUVIndices(f, 0), copy->getFaceUVCount(f, 0)),
+                      list(m->getFaceUVIndices(f, 0), m->getFaceUVCount(f, 0)));
+            EXPECT_EQ(copy->getFaceEncirclingFace(f), m->getFaceEncirclingFace(f));
+            EXPECT_EQ(list(copy->getFaceHolesIndices(f), copy->getFaceHolesCount(f)),
+                      list(m->getFaceHolesIndices(f), m->getFaceHolesCount(f)));
+        }
+    }
+    EXPECT_EQ(meshes[0]->getFaceVertexNormalCount(0), 3u);
+    EXPECT_EQ(meshes[1]->getHolesCount(), 1u);
 }
 
 TEST_F(Preparator, MergingWithinTolerance) {

@@ -33,6 +33,21 @@ struct Mesh::Data {
     std::vector<uint32_t> const& offsetsOr(std::vector<uint32_t> const& offsets) const {
         return offsets.empty() ? vertexOffsets : offsets;
     }
+    // Writes out what the empty arrays stand for, for code that edits the arrays themselves.
+    void expandShared() {
+        uint32_t const faces = faceCount();
+        if (faces == 0)
+            return;
+        if (normalOffsets.empty())
+            normalOffsets = vertexOffsets;
+        for (auto& o : uvOffsets)
+            if (o.empty())
+                o = vertexOffsets;
+        if (holeOffsets.empty())
+            holeOffsets.assign(faces + 1, 0);
+        if (encircling.empty())
+            encircling.assign(faces, -1);
+    }
 };
 
 // The per-face getters are read for every face of every mesh an encoder writes, so they are

@@ -386,6 +386,7 @@ void MeshBuilder::takeBase() const {
         d.faceMaterials = b.faceMaterials;
     }
     mTransform.clear();
+    d.expandShared(); // the preparator's meshes leave some arrays to the vertex offsets
     d.holesCount = 0;
     // Arrays of a mesh made elsewhere may be short of their faces; they read as empty there.
     d.faceMaterials.resize(faces, 0);
