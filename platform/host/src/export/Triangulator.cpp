@@ -29,20 +29,20 @@ int sign(double v) {
 // When two of the points share a coordinate the determinant factors into two differences whose
 // signs are exact (corners of walls and windows often do); CGAL's exact predicate takes the rest.
 __attribute__((noinline)) int exactOrient(double ax, double ay, double bx, double by, double cx, double cy) {
-    // With a and b on one line y = ay, the determinant is (ay - cy) * (ax - bx); the other
-    // cases follow by turning the points round (which keeps the orientation).
-    if (ay == by)
-        return sign(ay - cy) * sign(ax - bx);
-    if (by == cy)
-        return sign(by - ay) * sign(bx - cx);
-    if (cy == ay)
-        return sign(cy - by) * sign(cx - ax);
-    if (ax == bx)
-        return sign(ax - cx) * sign(by - ay);
-    if (bx == cx)
-        return sign(bx - ax) * sign(cy - by);
-    if (cx == ax)
-        return sign(cx - bx) * sign(ay - cy);
+    // With p and q on one line y = py, the determinant of (p, q, r) is (py - ry) * (px - qx), and
+    // with them on one line x = px it is (px - rx) * (qy - py); turning the points round keeps
+    // the orientation.
+    double const x[3] = {ax, bx, cx}, y[3] = {ay, by, cy};
+    for (int p = 0; p < 3; ++p) {
+        int const q = (p + 1) % 3, r = (p + 2) % 3;
+        if (y[p] == y[q])
+            return sign(y[p] - y[r]) * sign(x[p] - x[q]);
+    }
+    for (int p = 0; p < 3; ++p) {
+        int const q = (p + 1) % 3, r = (p + 2) % 3;
+        if (x[p] == x[q])
+            return sign(x[p] - x[r]) * sign(y[q] - y[p]);
+    }
     return static_cast<int>(CGAL::orientation(Point(ax, ay), Point(bx, by), Point(cx, cy)));
 }
 

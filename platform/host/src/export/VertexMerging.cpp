@@ -170,17 +170,19 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
                 ownSlot = at;
             return table.head[at];
         };
+        auto close = [&](uint32_t r) {
+            ++steps;
+            for (size_t d = 0; d < D; ++d)
+                if (!(std::fabs(coords[r * D + d] - p[d]) <= tolerance))
+                    return false;
+            return true;
+        };
         if (shift == 0) {
             // Blocks are cells: the first cell in order that holds a close entry has the answer.
             auto look = [&]() {
-                for (uint32_t r = headOf(); r != EMPTY; r = table.next[r]) {
-                    ++steps;
-                    bool close = true;
-                    for (size_t d = 0; d < D && close; ++d)
-                        close = std::fabs(coords[r * D + d] - p[d]) <= tolerance;
-                    if (close && r < found)
+                for (uint32_t r = headOf(); r != EMPTY; r = table.next[r])
+                    if (close(r) && r < found)
                         found = r;
-                }
                 return found != EMPTY;
             };
             bool done = false;
@@ -198,11 +200,7 @@ template <size_t D> std::vector<uint32_t> mergeList(std::vector<double>& coords,
             int64_t foundCell[D];
             auto look = [&]() {
                 for (uint32_t r = headOf(); r != EMPTY; r = table.next[r]) {
-                    ++steps;
-                    bool close = true;
-                    for (size_t d = 0; d < D && close; ++d)
-                        close = std::fabs(coords[r * D + d] - p[d]) <= tolerance;
-                    if (!close)
+                    if (!close(r))
                         continue;
                     int64_t c[D];
                     bool near = true;
