@@ -4,6 +4,9 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -287,35 +290,92 @@ void fitCapacity(Mesh::Data& d) {
     fit(d.encircling);
 }
 
+// One point (x, y, z, 1) as a row vector times the 16 values.
+inline void transformPoint(double const* p, double* out, std::vector<double> const& t) {
+    double const x = p[0], y = p[1], z = p[2];
+    for (size_t c = 0; c < 3; ++c)
+        out[c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+}
+
+// One normal times the cofactor matrix, re-normalised.
+inline void transformNormal(double const* n, double* out, std::array<double, 9> const& cof) {
+    double o[3];
+    for (size_t c = 0; c < 3; ++c)
+        o[c] = n[0] * cof[c] + n[1] * cof[3 + c] + n[2] * cof[6 + c];
+    double const len = std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]);
+    for (size_t c = 0; c < 3; ++c)
+        out[c] = len > 0 ? o[c] / len : o[c];
+}
+
+#if defined(__SSE2__)
+// Two vectors of three values as their x, y and z pairs, and back.
+inline void load2(double const* p, __m128d& x, __m128d& y, __m128d& z) {
+    __m128d const a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2), c = _mm_loadu_pd(p + 4);
+    x = _mm_shuffle_pd(a, b, 2);
+    y = _mm_shuffle_pd(a, c, 1);
+    z = _mm_shuffle_pd(b, c, 2);
+}
+inline void store2(double* p, __m128d x, __m128d y, __m128d z) {
+    _mm_storeu_pd(p, _mm_unpacklo_pd(x, y));
+    _mm_storeu_pd(p + 2, _mm_shuffle_pd(z, x, 2));
+    _mm_storeu_pd(p + 4, _mm_unpackhi_pd(y, z));
+}
+// x * a + y * b + z * c, in that order.
+inline __m128d sum3(__m128d x, __m128d y, __m128d z, double a, double b, double c) {
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(a)), _mm_mul_pd(y, _mm_set1_pd(b))),
+                      _mm_mul_pd(z, _mm_set1_pd(c)));
+}
+#endif
+
 // Vertices (x, y, z, 1) as row vectors times the 16 values, and normals times the inverse transpose
-// of the 3x3 part, re-normalised; `out` may be the input itself.
+// of the 3x3 part, re-normalised; `out` may be the input itself. Two vectors are done at once where
+// the processor can, each with the very operations, in the very order, of one at a time.
 void transformCoords(std::vector<double> const& v, std::vector<double>& vOut, std::vector<double> const& n,
                      std::vector<double>& nOut, std::vector<double> const& t) {
     if (&vOut != &v)
         reserveFresh(vOut, v.size());
     vOut.resize(v.size());
     size_t i = 0;
-    for (; i + 2 < v.size(); i += 3) {
-        double x = v[i], y = v[i + 1], z = v[i + 2];
-        for (size_t c = 0; c < 3; ++c)
-            vOut[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+#if defined(__SSE2__)
+    for (; i + 5 < v.size(); i += 6) {
+        __m128d x, y, z;
+        load2(v.data() + i, x, y, z);
+        store2(vOut.data() + i, _mm_add_pd(sum3(x, y, z, t[0], t[4], t[8]), _mm_set1_pd(t[12])),
+               _mm_add_pd(sum3(x, y, z, t[1], t[5], t[9]), _mm_set1_pd(t[13])),
+               _mm_add_pd(sum3(x, y, z, t[2], t[6], t[10]), _mm_set1_pd(t[14])));
     }
+#endif
+    for (; i + 2 < v.size(); i += 3)
+        transformPoint(v.data() + i, vOut.data() + i, t);
     for (; i < v.size(); ++i)
         vOut[i] = 0;
 
     // A normal n goes to n * (A^-1)^T, A the 3x3 part; cof[r * 3 + c] is that matrix's row r, column c.
-    std::array<double, 9> cof = normalMatrix(t);
+    std::array<double, 9> const cof = normalMatrix(t);
     if (&nOut != &n)
         reserveFresh(nOut, n.size());
     nOut.resize(n.size());
-    for (i = 0; i + 2 < n.size(); i += 3) {
-        double out[3];
-        for (size_t c = 0; c < 3; ++c)
-            out[c] = n[i] * cof[c] + n[i + 1] * cof[3 + c] + n[i + 2] * cof[6 + c];
-        double len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-        for (size_t c = 0; c < 3; ++c)
-            nOut[i + c] = len > 0 ? out[c] / len : out[c];
+    i = 0;
+#if defined(__SSE2__)
+    __m128d const zero = _mm_setzero_pd();
+    for (; i + 5 < n.size(); i += 6) {
+        __m128d x, y, z;
+        load2(n.data() + i, x, y, z);
+        __m128d const o0 = sum3(x, y, z, cof[0], cof[3], cof[6]);
+        __m128d const o1 = sum3(x, y, z, cof[1], cof[4], cof[7]);
+        __m128d const o2 = sum3(x, y, z, cof[2], cof[5], cof[8]);
+        __m128d const len =
+            _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(o0, o0), _mm_mul_pd(o1, o1)), _mm_mul_pd(o2, o2)));
+        // len > 0 ? o / len : o
+        __m128d const positive = _mm_cmpgt_pd(len, zero);
+        auto scaled = [&](__m128d o) {
+            return _mm_or_pd(_mm_and_pd(positive, _mm_div_pd(o, len)), _mm_andnot_pd(positive, o));
+        };
+        store2(nOut.data() + i, scaled(o0), scaled(o1), scaled(o2));
     }
+#endif
+    for (; i + 2 < n.size(); i += 3)
+        transformNormal(n.data() + i, nOut.data() + i, cof);
     for (; i < n.size(); ++i)
         nOut[i] = 0;
 }
