@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -115,47 +115,63 @@ template <typename Element> int controlPointEntry(Element const& element, int i,
 // The direct-array position of the value that a layer element gives one corner of a polygon, as
 // the mesh's per-corner getters find it: by the element's mapping the control point, the corner
 // (counted over all polygons), the polygon or the one value for all, then through the index
-// array unless the element refers directly. -1 when the element gives the corner nothing. The
-// element's modes and index array are read once, not per corner.
-class CornerEntries {
+// array unless the element refers directly. -1 when the element gives the corner nothing. Made for
+// the element's modes, read once, not per corner.
+template <fbxsdk::FbxLayerElement::EMappingMode Mapping, bool Indexed> class CornerEntries {
 public:
     template <typename Element>
     explicit CornerEntries(Element const& element)
-        : mMapping(element.GetMappingMode()),
-          mIndices(element.GetReferenceMode() != fbxsdk::FbxLayerElement::eDirect ? &element.GetIndexArray() : nullptr),
-          mIndexCount(mIndices != nullptr ? mIndices->GetCount() : 0) {}
+        : mIndices(element.GetIndexArray()), mIndexCount(Indexed ? mIndices.GetCount() : 0) {}
 
     int operator()(int polygon, int corner, int controlPoint) const {
         using fbxsdk::FbxLayerElement;
-        int item = -1;
-        switch (mMapping) {
-        case FbxLayerElement::eByControlPoint:
+        int item = 0;
+        if constexpr (Mapping == FbxLayerElement::eByControlPoint)
             item = controlPoint;
-            break;
-        case FbxLayerElement::eByPolygonVertex:
+        else if constexpr (Mapping == FbxLayerElement::eByPolygonVertex)
             item = corner;
-            break;
-        case FbxLayerElement::eByPolygon:
+        else if constexpr (Mapping == FbxLayerElement::eByPolygon)
             item = polygon;
-            break;
-        case FbxLayerElement::eAllSame:
-            item = 0;
-            break;
-        default:
-            return -1;
-        }
         if (item < 0)
             return -1;
-        if (mIndices != nullptr)
-            return item < mIndexCount ? mIndices->GetAt(item) : -1;
+        if constexpr (Indexed)
+            return item < mIndexCount ? mIndices.GetAt(item) : -1;
         return item;
     }
 
 private:
-    fbxsdk::FbxLayerElement::EMappingMode mMapping;
-    fbxsdk::FbxLayerElementArrayTemplate<int> const* mIndices;
+    fbxsdk::FbxLayerElementArrayTemplate<int> const& mIndices;
     int mIndexCount;
 };
+
+// The entries of an element whose mapping gives corners nothing.
+struct NoCornerEntries {
+    int operator()(int, int, int) const { return -1; }
+};
+
+// Calls fn with the corner entries of the element's modes.
+template <typename Element, typename Fn> void withCornerEntries(Element const& element, Fn&& fn) {
+    using fbxsdk::FbxLayerElement;
+    bool const indexed = element.GetReferenceMode() != FbxLayerElement::eDirect;
+    auto entries = [&](auto mapping) {
+        if (indexed)
+            fn(CornerEntries<decltype(mapping)::value, true>(element));
+        else
+            fn(CornerEntries<decltype(mapping)::value, false>(element));
+    };
+    switch (element.GetMappingMode()) {
+    case FbxLayerElement::eByControlPoint:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eByControlPoint>());
+    case FbxLayerElement::eByPolygonVertex:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eByPolygonVertex>());
+    case FbxLayerElement::eByPolygon:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eByPolygon>());
+    case FbxLayerElement::eAllSame:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eAllSame>());
+    default:
+        return fn(NoCornerEntries());
+    }
+}
 
 // The polygons' first corners (counted over all polygons), one more for the end: read from the
 // mesh once, for the passes over the corners.
@@ -388,19 +404,20 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                 double* out = coords.data();
                 double* const end = out + coords.size();
                 int const directCount = direct.GetCount();
-                CornerEntries const entries(*normalElement);
                 uint32_t n = 0;
-                forEachCorner(starts, corners, [&](int p, int corner, int c) {
-                    // A corner the element gives no normal gets (0, 0, 0).
-                    int const e = c < 0 ? -1 : entries(p, corner, c);
-                    fbxsdk::FbxVector4 const normal =
-                        e >= 0 && e < directCount ? direct.GetAt(e) : fbxsdk::FbxVector4(0.0, 0.0, 0.0, 0.0);
-                    if (out == end)
-                        throw std::length_error("the mesh's polygons hold more corners than it counts");
-                    *out++ = normal[0];
-                    *out++ = normal[1];
-                    *out++ = normal[2];
-                    builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
+                withCornerEntries(*normalElement, [&](auto const& entries) {
+                    forEachCorner(starts, corners, [&](int p, int corner, int c) {
+                        // A corner the element gives no normal gets (0, 0, 0).
+                        int const e = c < 0 ? -1 : entries(p, corner, c);
+                        fbxsdk::FbxVector4 const normal =
+                            e >= 0 && e < directCount ? direct.GetAt(e) : fbxsdk::FbxVector4(0.0, 0.0, 0.0, 0.0);
+                        if (out == end)
+                            throw std::length_error("the mesh's polygons hold more corners than it counts");
+                        *out++ = normal[0];
+                        *out++ = normal[1];
+                        *out++ = normal[2];
+                        builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
+                    });
                 });
                 coords.resize(static_cast<size_t>(out - coords.data()));
             }
@@ -438,40 +455,51 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                     fbxsdk::FbxLayerElementUV const* const named = mesh->GetElementUV(uvSetNames.GetStringAt(j));
                     int const directCount = named != nullptr ? named->GetDirectArray().GetCount() : 0;
                     bool const none = named == nullptr || named->GetMappingMode() == FbxLayerElement::eNone;
-                    std::optional<CornerEntries> entries;
-                    if (named != nullptr)
-                        entries.emplace(*named);
-                    // The entry of a corner: >= 0 a value, -1 unmapped, -2 (0, 0).
-                    auto entry = [&](int p, int corner, int c) {
-                        if (named == nullptr || c < 0)
-                            return -2;
-                        int const e = (*entries)(p, corner, c);
-                        if (e < 0)
-                            return none ? -2 : -1;
-                        return e < directCount ? e : -2;
-                    };
-                    size_t mapped = 0;
-                    forEachCorner(starts, corners, [&](int p, int corner, int c) {
-                        if (entry(p, corner, c) != -1)
-                            ++mapped;
-                    });
-                    making.count = mapped;
-                    coords = freshList<double>(2 * mapped);
-                    double* out = coords.data();
                     std::vector<uint32_t> const setSlots(slots.begin(), slots.end());
-                    uint32_t n = 0;
-                    forEachCorner(starts, corners, [&](int p, int corner, int c) {
-                        int const e = entry(p, corner, c);
-                        if (e == -1)
-                            return;
-                        fbxsdk::FbxVector2 const value =
-                            e >= 0 ? named->GetDirectArray().GetAt(e) : fbxsdk::FbxVector2(0.0, 0.0);
-                        *out++ = value[0];
-                        *out++ = value[1];
-                        for (uint32_t s : setSlots)
-                            builder->addFaceUVIndex(static_cast<uint32_t>(p), s, n);
-                        ++n;
-                    });
+                    auto fill = [&](auto const& entries) {
+                        // The entry of a corner: >= 0 a value, -1 unmapped, -2 (0, 0).
+                        auto entry = [&](int p, int corner, int c) {
+                            if (c < 0)
+                                return -2;
+                            int const e = entries(p, corner, c);
+                            if (e < 0)
+                                return none ? -2 : -1;
+                            return e < directCount ? e : -2;
+                        };
+                        // Room for every corner; the unmapped take none in the end.
+                        auto const count = static_cast<size_t>(std::max(cornerCount, 0));
+                        making.count = count;
+                        coords = freshList<double>(2 * count);
+                        double* out = coords.data();
+                        double* const end = out + coords.size();
+                        uint32_t n = 0;
+                        forEachCorner(starts, corners, [&](int p, int corner, int c) {
+                            int const e = entry(p, corner, c);
+                            if (e == -1)
+                                return;
+                            fbxsdk::FbxVector2 const value =
+                                e >= 0 ? named->GetDirectArray().GetAt(e) : fbxsdk::FbxVector2(0.0, 0.0);
+                            if (out == end)
+                                throw std::length_error("the mesh's polygons hold more corners than it counts");
+                            *out++ = value[0];
+                            *out++ = value[1];
+                            if (setSlots.size() == 1)
+                                builder->addFaceUVIndex(static_cast<uint32_t>(p), setSlots[0], n);
+                            else
+                                for (uint32_t s : setSlots)
+                                    builder->addFaceUVIndex(static_cast<uint32_t>(p), s, n);
+                            ++n;
+                        });
+                        coords.resize(static_cast<size_t>(out - coords.data()));
+                        // Many unmapped corners: the list keeps only the room it uses.
+                        if (coords.size() < coords.capacity() - coords.capacity() / 8)
+                            coords.shrink_to_fit();
+                    };
+                    // Without such a set every corner reads (0, 0).
+                    if (named != nullptr)
+                        withCornerEntries(*named, fill);
+                    else
+                        fill(NoCornerEntries());
                 }
                 if (slots.size() == 1) {
                     builder->addUVCoords(static_cast<uint32_t>(*slots.begin()), std::move(coords));
