@@ -167,13 +167,13 @@ Phases run(size_t startShapes, fs::path const& folder, bool measureGeometry) {
 
     // The library's own write of the same scene to a file, with the encoder's export settings.
     {
-        fbxsdk::FbxIOSettings* settings = fbxsdk::FbxIOSettings::Create(c.fbxManager.manager, "IOSRoot");
-        fbxsdk::FbxExporter* exporter = fbxsdk::FbxExporter::Create(c.fbxManager.manager, "");
+        fbxsdk::FbxIOSettings* settings = fbxsdk::FbxIOSettings::Create(c.file->fbxManager.manager, "IOSRoot");
+        fbxsdk::FbxExporter* exporter = fbxsdk::FbxExporter::Create(c.file->fbxManager.manager, "");
         bench::FbxFileStream stream("wb");
         std::string path = (folder / "library.fbx").string();
         t = now();
         exporter->Initialize(&stream, path.data(), -1, settings);
-        exporter->Export(c.scene);
+        exporter->Export(c.file->scene);
         p.libraryWrite = now() - t;
         exporter->Destroy();
         settings->Destroy();

@@ -2,11 +2,12 @@
 
 #include "FBXEncoderContext.h"
 
-#include "../frame/EncoderOptions.h"
-#include "../frame/ExceptionHandling.h"
-#include "../frame/Icons.h"
-#include "../frame/OptionUtils.h"
-#include "../frame/StringUtils.h"
+#include "../common/EncoderOptions.h"
+#include "../common/ExceptionHandling.h"
+#include "../common/FbxExtension.h"
+#include "../common/Icons.h"
+#include "../common/OptionUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdr/Callbacks.h"
 #include "mdrx/BoundingBox.h"
@@ -23,7 +24,7 @@ template <> std::wstring const EncoderBase<FBXEncoder>::ID(L"com.talo.mdr.codecs
 template <> std::wstring const EncoderBase<FBXEncoder>::NAME(L"Autodesk FBX");
 template <>
 std::wstring const EncoderBase<FBXEncoder>::DESCRIPTION(L"Encodes geometry into the Autodesk Filmbox (FBX) format.");
-template <> mdrx::FileExtensions const EncoderBase<FBXEncoder>::EXTS(std::wstring(L".fbx"));
+template <> mdrx::FileExtensions const EncoderBase<FBXEncoder>::EXTS{std::wstring(common::FBX_EXTENSION)};
 template <> char const* const EncoderBase<FBXEncoder>::ICON = Icons::FBX64X64_PNG;
 
 char const* const FBXEncoder::MATERIAL_NAME_SUFFIX = "_mat";
@@ -32,22 +33,11 @@ namespace {
 
 namespace EO = EncoderOptions::FBXEncoder;
 namespace EC = EncoderOptions::Common;
-
-int const START_SHAPE = 1;
-int const TEXT = 0;
-int const SKIP = 1;
+namespace V = EncoderOptions::Values;
 
 std::wstring readString(mdr::AttributeMap const* map, std::wstring const& key, std::wstring const& fallback) {
     std::wstring v;
     return common::readString(map, key, v) ? v : fallback;
-}
-
-template <typename T> int readEnum(mdr::AttributeMap const* map) {
-    return common::readEnumId<T>(map, T::DEFAULT_VALUE());
-}
-
-template <typename T> bool readBoolOption(mdr::AttributeMap const* map) {
-    return common::readBool(map, T::KEY(), T::DEFAULT_VALUE());
 }
 
 // A read value is kept inside the option's range; an unreadable one gives the default.
@@ -84,22 +74,21 @@ void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) 
     o.tempPath =
         util::StringUtils::toUTF8FromUTF16(readString(map, EO::TempPath::KEY(), EO::TempPath::DEFAULT_VALUE()));
     o.baseName = readString(map, EO::BaseName::KEY(), EO::BaseName::DEFAULT_VALUE());
-    o.fileGranularity = readEnum<EO::FileGranularity>(map);
+    o.fileGranularity = common::readEnum<EO::FileGranularity>(map);
     o.memoryBudget = common::readInt(map, EO::MemoryBudget::KEY(), EO::MemoryBudget::DEFAULT_VALUE());
-    o.existingFiles = readEnum<EO::ExistingFiles>(map) == SKIP ? mdr::SimpleOutputCallbacks::OPENMODE_NEVER_OVERWRITE
-                                                               : mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
-    o.createShapeGroups = readBoolOption<EO::InitialshapeGroups>(map);
-    o.meshGranularity = readEnum<EO::MeshGranularity>(map);
-    o.writeLog = readBoolOption<EO::WriteLog>(map);
-    o.includeMaterials = readBoolOption<EO::Materials>(map);
-    o.collectTextures = readBoolOption<EO::CollectTextures>(map);
-    o.createTextureAtlases = readBoolOption<EO::CreateTextureAtlases>(map);
+    o.existingFiles = common::readEnum<EO::ExistingFiles>(map);
+    o.createShapeGroups = common::readBoolOption<EO::InitialshapeGroups>(map);
+    o.meshGranularity = common::readEnum<EO::MeshGranularity>(map);
+    o.writeLog = common::readBoolOption<EO::WriteLog>(map);
+    o.includeMaterials = common::readBoolOption<EO::Materials>(map);
+    o.collectTextures = common::readBoolOption<EO::CollectTextures>(map);
+    o.createTextureAtlases = common::readBoolOption<EO::CreateTextureAtlases>(map);
     o.maxAtlasDim = readRanged<EO::MaxAtlasDim>(map);
-    o.atlasAddWrapBorder = readBoolOption<EO::AtlasAddWrapBorder>(map);
-    o.vertexNormals = readEnum<EO::VertexNormalAction>(map);
-    o.normalsIndexing = readEnum<EO::NormalsBehavior>(map);
-    o.textureCoordinates = readEnum<EO::Texcoords>(map);
-    o.localOffset = readEnum<EO::LocalOffset>(map);
+    o.atlasAddWrapBorder = common::readBoolOption<EO::AtlasAddWrapBorder>(map);
+    o.vertexNormals = common::readEnum<EO::VertexNormalAction>(map);
+    o.normalsIndexing = common::readEnum<EO::NormalsBehavior>(map);
+    o.textureCoordinates = common::readEnum<EO::Texcoords>(map);
+    o.localOffset = common::readEnum<EO::LocalOffset>(map);
     {
         o.globalOffset = EO::GlobalOffset::DEFAULT_VALUE();
         mdr::Status st = mdr::STATUS_OK;
@@ -108,46 +97,26 @@ void readOptions(mdr::AttributeMap const* map, FBXEncoder::Context::Options& o) 
         if (map != nullptr && st == mdr::STATUS_OK && count == 3 && v != nullptr)
             o.globalOffset = {{v[0], v[1], v[2]}};
     }
-    o.fileType = readEnum<EO::FileType>(map);
-    o.embedTextures = readBoolOption<EO::EmbedTextures>(map);
+    o.fileType = common::readEnum<EO::FileType>(map);
+    o.embedTextures = common::readBoolOption<EO::EmbedTextures>(map);
     o.shapeNameDelimiter = readString(map, EO::NameDelimiter::KEY(), EO::NameDelimiter::DEFAULT_VALUE());
-    o.mergeVertices = readBoolOption<EO::MergeVertices>(map);
-    o.mergeNormals = readBoolOption<EO::MergeNormals>(map);
-    o.mergeTexcoords = readBoolOption<EO::MergeTexcoords>(map);
+    o.mergeVertices = common::readBoolOption<EO::MergeVertices>(map);
+    o.mergeNormals = common::readBoolOption<EO::MergeNormals>(map);
+    o.mergeTexcoords = common::readBoolOption<EO::MergeTexcoords>(map);
     o.vertexPrecision = readRanged<EO::VertexPrecision>(map);
     o.normalPrecision = readRanged<EO::NormalPrecision>(map);
     o.texcoordPrecision = readRanged<EO::TexcoordPrecision>(map);
-    o.triangulateMeshes = readBoolOption<EO::Triangulate>(map);
-    o.facesWithHoles = readEnum<EO::FacesWithHoles>(map);
+    o.triangulateMeshes = common::readBoolOption<EO::Triangulate>(map);
+    o.facesWithHoles = common::readEnum<EO::FacesWithHoles>(map);
 }
 
 } // namespace
 
-FBXEncoder::Context::Context() : namePreparator(L"_", L"_", false) {}
-FBXEncoder::Context::~Context() = default;
+FBXEncoder::Context::File::File(FBXNamePreparator& namePreparator)
+    : shapeNames(namePreparator.newNamespace()), nodeNames(namePreparator.newNamespace()) {}
+FBXEncoder::Context::File::~File() = default;
 
-void FBXEncoder::Context::discardScene() {
-    materialMap.clear();
-    materialsByAddress.clear();
-    textureMap.clear();
-    initialShapeIndices.clear();
-    shapeNamespace = namePreparator.newNamespace();
-    nodeNamespace = namePreparator.newNamespace();
-    // The manager takes the scene and every object in it; the lock goes last.
-    fbxManager.reset();
-    scene = nullptr;
-    fetchedBytes = 0;
-    meshes.clear();
-    geometryMeshIndex.clear();
-    statMeshNames.clear();
-    statMeshPolygons.clear();
-    statMeshMaterials.clear();
-    statInstanceOccurrences.clear();
-    statMaterialNames.clear();
-    statTextureNames.clear();
-}
-
-fbxsdk::FbxSurfaceMaterial* FBXEncoder::Context::findMaterial(std::shared_ptr<mdrx::Material> const& material) {
+fbxsdk::FbxSurfaceMaterial* FBXEncoder::Context::File::findMaterial(std::shared_ptr<mdrx::Material> const& material) {
     auto known = materialsByAddress.find(material.get());
     if (known != materialsByAddress.end() && !known->second.material.owner_before(material) &&
         !material.owner_before(known->second.material))
@@ -159,10 +128,30 @@ fbxsdk::FbxSurfaceMaterial* FBXEncoder::Context::findMaterial(std::shared_ptr<md
     return it->second;
 }
 
-void FBXEncoder::Context::addMaterial(std::shared_ptr<mdrx::Material> const& material,
-                                      fbxsdk::FbxSurfaceMaterial* fbxMaterial) {
+void FBXEncoder::Context::File::addMaterial(std::shared_ptr<mdrx::Material> const& material,
+                                            fbxsdk::FbxSurfaceMaterial* fbxMaterial) {
     materialMap.emplace(material, fbxMaterial);
     materialsByAddress[material.get()] = {material, fbxMaterial};
+}
+
+FBXEncoder::Context::Context(Options o) : options(std::move(o)), namePreparator(L"_", L"_", false) {
+    namePreparator.setDelimiter(options.shapeNameDelimiter);
+    namePreparator.textMode = options.fileType == V::FileType::TEXT;
+    preparatorShapeNames = namePreparator.newNamespace();
+    preparatorMeshNames = namePreparator.newNamespace();
+    textureFileNames = namePreparator.newNamespace();
+    fbxFileNames = namePreparator.newNamespace();
+    encodePreparator =
+        mdrx::EncodePreparator::create(true, namePreparator, preparatorShapeNames, preparatorMeshNames, nullptr);
+    startFile();
+}
+
+FBXEncoder::Context::~Context() = default;
+
+void FBXEncoder::Context::startFile() {
+    // The old file goes first, and with it the FBX lock it may hold.
+    file.reset();
+    file.reset(new File(namePreparator));
 }
 
 FBXEncoder::FBXEncoder(std::wstring const& id, mdr::AttributeMap const* options, mdr::Callbacks* callbacks)
@@ -174,34 +163,17 @@ void FBXEncoder::init(mdrx::GenerateContext&) {
     auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks());
     if (!callbacks->canWriteBinary()) {
         // Only text output is possible: anything that does not read as TEXT fails here.
-        mdr::Status st = mdr::STATUS_OK;
-        wchar_t const* v =
-            getOptions() != nullptr ? getOptions()->getString(EO::FileType::KEY().c_str(), &st) : nullptr;
-        int id = st == mdr::STATUS_OK && v != nullptr ? EO::FileType::ENUMERANTS().getIdByValue(v) : -1;
-        if (id != TEXT)
+        if (common::readEnum<EO::FileType>(getOptions()) != V::FileType::TEXT)
             throw mdrx::StatusException(mdr::STATUS_INVALID_CALLBACKS);
     }
 
     context.reset(); // a file still being built goes with its context
-    context.reset(new Context());
+    Context::Options options;
+    readOptions(getOptions(), options);
+    if (options.fileType == V::FileType::TEXT)
+        options.embedTextures = false;
+    context.reset(new Context(std::move(options)));
     Context& c = *context;
-    readOptions(getOptions(), c.options);
-    bool const text = c.options.fileType == TEXT;
-    if (text)
-        c.options.embedTextures = false;
-    c.namePreparator.setDelimiter(c.options.shapeNameDelimiter);
-    c.namePreparator.textMode = text;
-
-    c.preparatorNamespaceA = c.namePreparator.newNamespace();
-    c.preparatorNamespaceB = c.namePreparator.newNamespace();
-    c.shapeNamespace = c.namePreparator.newNamespace();
-    c.nodeNamespace = c.namePreparator.newNamespace();
-    c.textureNamespace = c.namePreparator.newNamespace();
-    c.fileNamespace = c.namePreparator.newNamespace();
-    c.encodePreparator =
-        mdrx::EncodePreparator::create(true, c.namePreparator, c.preparatorNamespaceB, c.preparatorNamespaceA, nullptr);
-    c.upToDate = true;
-    c.fileCounter = 0;
 
     boost::filesystem::file_type const t = boost::filesystem::status(c.options.tempPath).type();
     if (t == boost::filesystem::file_not_found || t == boost::filesystem::status_error)
@@ -228,7 +200,7 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
         for (; leaf; leaf = leaves->getNext())
             c.encodePreparator->add(generateContext.getCache(), leaf, shape->getAttributeMap(), {});
     } catch (...) {
-        if (!common::readBool(getOptions(), EC::ErrorFallback::KEY(), true))
+        if (!common::readBoolOption<EC::ErrorFallback>(getOptions()))
             throw;
         auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(getCallbacks());
         mdr::Status status = mdr::STATUS_OK;
@@ -238,48 +210,51 @@ void FBXEncoder::encode(mdrx::GenerateContext& generateContext, size_t initialSh
         c.encodePreparator->addFallback(generateContext.getCache(), shape, initialShapeIndex);
     }
 
-    c.initialShapeIndices.push_back(initialShapeIndex);
+    c.file->initialShapeIndices.push_back(initialShapeIndex);
     c.upToDate = false;
 
     switch (c.options.localOffset) {
-    case 1:
-    case 2: {
+    case V::LocalOffset::MODEL_CENTROID:
+    case V::LocalOffset::MODEL_CENTROID_BOTTOM: {
         mdrx::BoundingBox box;
         c.encodePreparator->getBoundingBox(box);
-        c.localOffsetVector = c.options.localOffset == 1 ? box.getCenter() : box.getCenterBottom();
+        c.localOffsetVector =
+            c.options.localOffset == V::LocalOffset::MODEL_CENTROID ? box.getCenter() : box.getCenterBottom();
         break;
     }
-    case 3:
-    case 4: {
+    case V::LocalOffset::SHAPE_CENTROID:
+    case V::LocalOffset::SHAPE_CENTROID_BOTTOM: {
         mdrx::BoundingBox box;
         if (shape->getGeometry())
             box = shape->getGeometry()->getBoundingBox();
-        c.localOffsetVector = c.options.localOffset == 3 ? box.getCenter() : box.getCenterBottom();
+        c.localOffsetVector =
+            c.options.localOffset == V::LocalOffset::SHAPE_CENTROID ? box.getCenter() : box.getCenterBottom();
         break;
     }
-    default:
+    case V::LocalOffset::NONE:
         c.localOffsetVector = {{0.0, 0.0, 0.0}};
     }
 
     // The memory query counts what the preparator holds. With shape groups every start shape is
     // fetched into the scene at once, so what earlier start shapes of this file held is added.
-    bool const budgeted = c.options.fileGranularity != START_SHAPE && c.options.memoryBudget > 0;
+    bool const perStartShape = c.options.fileGranularity == V::FileGranularity::START_SHAPE;
+    bool const budgeted = !perStartShape && c.options.memoryBudget > 0;
     uint64_t const held = budgeted ? static_cast<uint64_t>(c.encodePreparator->getMemoryUsage(0)) : 0;
     try {
-        if (c.options.fileGranularity == START_SHAPE) {
+        if (perStartShape) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
-        } else if (budgeted && c.fetchedBytes + held >= (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
+        } else if (budgeted && c.file->fetchedBytes + held >= (static_cast<uint64_t>(c.options.memoryBudget) << 20)) {
             updateScene(c, generateContext, shape);
             writeScene(c, shape->getName());
         } else if (c.options.createShapeGroups) {
             updateScene(c, generateContext, shape);
-            c.fetchedBytes += held;
+            c.file->fetchedBytes += held;
         }
     } catch (...) {
         // The file being built is lost; the run goes on with a fresh one.
         c.encodePreparator->reset();
-        c.discardScene();
+        c.startFile();
         throw;
     }
 }
@@ -288,7 +263,7 @@ void FBXEncoder::finish(mdrx::GenerateContext& generateContext) {
     Context& c = runContext();
     if (!c.upToDate)
         updateScene(c, generateContext, nullptr);
-    if (c.scene != nullptr)
+    if (c.file->scene != nullptr)
         writeScene(c, nullptr);
     context.reset();
 }

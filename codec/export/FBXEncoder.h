@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../frame/EncoderBase.h"
+#include "../common/EncoderBase.h"
 
 #include "mdrx/EncodePreparator.h"
 #include "mdrx/GenerateContext.h"
@@ -49,6 +49,16 @@ public:
 
     void convertGeometry(Context& context, mdrx::EncodePreparator::FinalizedInstance const& instance,
                          std::vector<fbxsdk::FbxMesh*>& out);
+    // A node without attribute under `parent`, named uniquely after `name`; `failure` is the log
+    // line (with the name for %s) when it cannot be added.
+    static fbxsdk::FbxNode* addGroupNode(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                                         char const* failure);
+    // Puts the `meshCount` meshes of an instance under `parent`: one mesh node that carries the
+    // instance's transformation, or a node that carries it with a mesh node per mesh, all named
+    // after `name`. With writeLog each mesh counts one more use in its record, from `firstRecord` on.
+    void placeInstance(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                       mdrx::EncodePreparator::FinalizedInstance const& instance, fbxsdk::FbxMesh* const* meshes,
+                       size_t meshCount, size_t firstRecord);
     fbxsdk::FbxNode* addMeshNode(Context& context, fbxsdk::FbxNode* parent, std::string const& name,
                                  fbxsdk::FbxMesh* mesh, std::shared_ptr<mdrx::Material> const& material);
     static void setTransformation(fbxsdk::FbxNode* node, std::vector<double> const& matrix);
@@ -57,9 +67,11 @@ public:
     // Materials and textures of freshly fetched instances.
     void createMaterials(Context& context, std::vector<mdrx::EncodePreparator::FinalizedInstance> const& instances);
     fbxsdk::FbxSurfaceMaterial* convertMaterial(Context& context, std::shared_ptr<mdrx::Material> const& material);
+    // The file textures of one kind of a material's textures; with writeLog their file names are
+    // appended to `recordedFileNames`, the material's statistics.
     void createTextures(Context& context, std::shared_ptr<mdrx::Material> const& material,
                         std::vector<std::shared_ptr<mdrx::Texture>> const& textures, uint32_t kind,
-                        size_t& materialIndex, size_t& textureSlot);
+                        std::vector<std::wstring>& recordedFileNames);
 
     // The run's record; null outside init .. finish.
     Context* getContext() const { return context.get(); }

@@ -3,9 +3,10 @@
 #include "FBXEncoder.h"
 #include "FBXNamePreparator.h"
 
-#include "../frame/DeRefLess.h"
-#include "../frame/LockedFbxManager.h"
-#include "../frame/MaterialTextureHelper.h"
+#include "../common/DeRefLess.h"
+#include "../common/EncoderOptions.h"
+#include "../common/LockedFbxManager.h"
+#include "../common/MaterialTextureHelper.h"
 
 #include "mdr/Callbacks.h"
 #include "mdrx/EncodePreparator.h"
@@ -33,9 +34,10 @@ namespace mdr {
 class FileOutputCallbacks;
 }
 
-// Everything one generate run of the encoder carries from init to finish.
+// Everything one generate run of the encoder carries from init to finish: the options, what lasts
+// the whole run and, in `file`, what belongs to the file being built.
 struct FBXEncoder::Context {
-    // Options, read once by init.
+    // Options, read once by init; every field is read, an unreadable value gives the option's default.
     struct Options {
         std::string applicationName;
         std::string applicationVersion;
@@ -45,33 +47,33 @@ struct FBXEncoder::Context {
         boost::filesystem::path outputPath; // UTF-8 bytes
         boost::filesystem::path tempPath;   // UTF-8 bytes
         std::wstring baseName;
-        int fileGranularity = 0;
-        int memoryBudget = 500;
-        mdr::SimpleOutputCallbacks::OpenMode existingFiles = mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS;
-        bool createShapeGroups = false;
-        int meshGranularity = 2;
-        bool writeLog = false;
-        bool includeMaterials = true;
-        bool collectTextures = true;
-        bool createTextureAtlases = false;
-        int maxAtlasDim = 11;
-        bool atlasAddWrapBorder = true;
-        int vertexNormals = 2;
-        int normalsIndexing = 0;
-        int textureCoordinates = 2;
-        int localOffset = 0;
-        std::array<double, 3> globalOffset{{0.0, 0.0, 0.0}};
-        int fileType = 1;
-        bool embedTextures = false;
+        EncoderOptions::Values::FileGranularity fileGranularity{};
+        int memoryBudget{};
+        EncoderOptions::Values::ExistingFiles existingFiles{};
+        bool createShapeGroups{};
+        EncoderOptions::Values::MeshGranularity meshGranularity{};
+        bool writeLog{};
+        bool includeMaterials{};
+        bool collectTextures{};
+        bool createTextureAtlases{};
+        int maxAtlasDim{};
+        bool atlasAddWrapBorder{};
+        EncoderOptions::Values::VertexNormals vertexNormals{};
+        EncoderOptions::Values::NormalsIndexing normalsIndexing{};
+        EncoderOptions::Values::TextureCoordinates textureCoordinates{};
+        EncoderOptions::Values::LocalOffset localOffset{};
+        std::array<double, 3> globalOffset{};
+        EncoderOptions::Values::FileType fileType{};
+        bool embedTextures{};
         std::wstring shapeNameDelimiter;
-        bool mergeVertices = true;
-        bool mergeNormals = true;
-        bool mergeTexcoords = true;
-        double vertexPrecision = 0.001;
-        double normalPrecision = 0.001;
-        double texcoordPrecision = 0.0001;
-        bool triangulateMeshes = false;
-        int facesWithHoles = 1;
+        bool mergeVertices{};
+        bool mergeNormals{};
+        bool mergeTexcoords{};
+        double vertexPrecision{};
+        double normalPrecision{};
+        double texcoordPrecision{};
+        bool triangulateMeshes{};
+        EncoderOptions::Values::FacesWithHoles facesWithHoles{};
     };
 
     // One file texture of a scene: a texture on a UV set with a UV transform.
@@ -95,58 +97,86 @@ struct FBXEncoder::Context {
         std::string fileName;
     };
 
-    Context();
+    // One mesh of the file, as the file's statistics record lists it.
+    struct MeshRecord {
+        std::wstring name;
+        int polygons = 0;
+        int occurrences = 0;                      // nodes that show it
+        std::map<std::wstring, size_t> materials; // name of the material of each node, and how many nodes
+    };
+    // One material of the file, as the material statistics record lists it.
+    struct MaterialRecord {
+        std::wstring name;
+        std::vector<std::wstring> textures; // file names, in the order the textures were made
+    };
+
+    // What belongs to the file being built; starting a file makes a fresh one.
+    struct File {
+        explicit File(FBXNamePreparator& namePreparator);
+        ~File();
+
+        // The FBX material materialMap holds for `material` (or an equal one), or null.
+        fbxsdk::FbxSurfaceMaterial* findMaterial(std::shared_ptr<mdrx::Material> const& material);
+        // Adds a material to materialMap.
+        void addMaterial(std::shared_ptr<mdrx::Material> const& material, fbxsdk::FbxSurfaceMaterial* fbxMaterial);
+
+        // First, so that it goes last: the manager takes the scene and every object in it, then the lock goes.
+        fbx::LockedFbxManager fbxManager;
+        fbxsdk::FbxScene* scene = nullptr;
+        std::vector<size_t> initialShapeIndices;
+        // The file's start shape names and node names, each unique in the file.
+        std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> shapeNames;
+        std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> nodeNames;
+        // What the memory query counted of the geometry already fetched into the file (with shape
+        // groups under a memory budget).
+        uint64_t fetchedBytes = 0;
+        // Instanced: the meshes converted so far, and where those of each cached geometry begin.
+        std::vector<fbxsdk::FbxMesh*> meshes;
+        std::map<mdrx::Geometry const*, size_t> geometryMeshIndex;
+        std::map<std::shared_ptr<mdrx::Material>, fbxsdk::FbxSurfaceMaterial*,
+                 common::DeRefLess<std::shared_ptr<mdrx::Material>>>
+            materialMap;
+        // materialMap's entries by the address of the host material object met, so that the many
+        // meshes of a scene find their FBX material without comparing material contents. An entry
+        // answers only for the very object it was made for (same owner), never for one that took
+        // the address of a material gone since.
+        struct KnownMaterial {
+            std::weak_ptr<mdrx::Material> material;
+            fbxsdk::FbxSurfaceMaterial* fbxMaterial;
+        };
+        std::unordered_map<mdrx::Material const*, KnownMaterial> materialsByAddress;
+        std::map<TextureKey, fbxsdk::FbxTexture*, TextureKeyLess> textureMap;
+        // The statistics, with writeLog: one record per mesh converted (instanced: in the order of
+        // meshes) and per material made.
+        std::vector<MeshRecord> meshRecords;
+        std::vector<MaterialRecord> materialRecords;
+    };
+
+    explicit Context(Options options);
     ~Context();
 
-    // Forgets everything that belongs to the scene of the file being built.
-    void discardScene();
-    // The FBX material materialMap holds for `material` (or an equal one), or null.
-    fbxsdk::FbxSurfaceMaterial* findMaterial(std::shared_ptr<mdrx::Material> const& material);
-    // Adds a material to materialMap.
-    void addMaterial(std::shared_ptr<mdrx::Material> const& material, fbxsdk::FbxSurfaceMaterial* fbxMaterial);
+    // Drops the file being built, written or not, and starts a fresh one.
+    void startFile();
 
     Options options;
 
+    // The run's names: the preparator makes shape names unique in one name space and mesh names
+    // in the other; texture files and FBX files each have theirs.
+    FBXNamePreparator namePreparator;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> preparatorShapeNames;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> preparatorMeshNames;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> textureFileNames;
+    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> fbxFileNames;
     std::shared_ptr<mdrx::EncodePreparator> encodePreparator;
+    // Whether the current file holds everything added to the preparator.
     bool upToDate = true;
     mdrx::MDRUtils::ObjectPtr<mdr::FileOutputCallbacks> tempFileCallbacks;
-    std::vector<size_t> initialShapeIndices;
-    std::vector<std::wstring> statMeshNames;
-    std::vector<int> statMeshPolygons;
-    std::vector<std::map<std::wstring, size_t>> statMeshMaterials;
-    std::vector<int> statInstanceOccurrences;
-    std::vector<std::wstring> statMaterialNames;
-    std::vector<std::vector<std::wstring>> statTextureNames;
-    FBXNamePreparator namePreparator;
-    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> preparatorNamespaceA;
-    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> preparatorNamespaceB;
-    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> shapeNamespace;
-    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> nodeNamespace;
-    int32_t fileCounter = 0;
-    // What the memory query counted of the geometry already fetched into the file being built
-    // (with shape groups under a memory budget).
-    uint64_t fetchedBytes = 0;
-    fbx::LockedFbxManager fbxManager;
-    fbxsdk::FbxScene* scene = nullptr;
-    std::vector<fbxsdk::FbxMesh*> meshes;
-    std::map<mdrx::Geometry const*, size_t> geometryMeshIndex;
-    std::array<double, 3> localOffsetVector{{0.0, 0.0, 0.0}};
-    std::array<double, 3> effectiveOffset{{0.0, 0.0, 0.0}};
-    std::map<std::shared_ptr<mdrx::Material>, fbxsdk::FbxSurfaceMaterial*,
-             common::DeRefLess<std::shared_ptr<mdrx::Material>>>
-        materialMap;
-    // materialMap's entries by the address of the host material object met, so that the many
-    // meshes of a scene find their FBX material without comparing material contents. An entry
-    // answers only for the very object it was made for (same owner), never for one that took
-    // the address of a material gone since.
-    struct KnownMaterial {
-        std::weak_ptr<mdrx::Material> material;
-        fbxsdk::FbxSurfaceMaterial* fbxMaterial;
-    };
-    std::unordered_map<mdrx::Material const*, KnownMaterial> materialsByAddress;
-    std::map<TextureKey, fbxsdk::FbxTexture*, TextureKeyLess> textureMap;
+    // Each texture is written once per run, whichever file uses it.
     std::map<std::shared_ptr<mdrx::Texture>, TextureNameDetails, common::DeRefLess<std::shared_ptr<mdrx::Texture>>>
         textureNames;
-    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> textureNamespace;
-    std::shared_ptr<mdrx::NamePreparator::NamespaceInfo> fileNamespace;
+    int32_t fileCounter = 0;
+    // The local offset of the latest start shape.
+    std::array<double, 3> localOffsetVector{{0.0, 0.0, 0.0}};
+
+    std::unique_ptr<File> file;
 };

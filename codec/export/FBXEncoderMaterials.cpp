@@ -4,11 +4,12 @@
 #include "FBXEncoder.h"
 
 #include "FBXEncoderContext.h"
+#include "HostValues.h"
 
-#include "../frame/OptionUtils.h"
-#include "../frame/StringUtils.h"
-#include "../frame/TextureWriter.h"
-#include "../frame/ValidTextureEnumerator.h"
+#include "../common/OptionUtils.h"
+#include "../common/StringUtils.h"
+#include "../common/TextureWriter.h"
+#include "../common/ValidTextureEnumerator.h"
 
 #include "mdr/Callbacks.h"
 #include "mdrx/Log.h"
@@ -78,10 +79,11 @@ fbxsdk::FbxSurfaceMaterial* FBXEncoder::convertMaterial(Context& context,
                          material->getReflectivity() < 1e-6;
     fbxsdk::FbxSurfaceLambert* result = nullptr;
     if (lambert) {
-        result = fbxsdk::FbxSurfaceLambert::Create(context.fbxManager.manager, name.c_str());
+        result = fbxsdk::FbxSurfaceLambert::Create(context.file->fbxManager.manager, name.c_str());
         result->ShadingModel.Set(fbxsdk::FbxString("Lambert"));
     } else {
-        fbxsdk::FbxSurfacePhong* phong = fbxsdk::FbxSurfacePhong::Create(context.fbxManager.manager, name.c_str());
+        fbxsdk::FbxSurfacePhong* phong =
+            fbxsdk::FbxSurfacePhong::Create(context.file->fbxManager.manager, name.c_str());
         phong->ShadingModel.Set(fbxsdk::FbxString("Phong"));
         phong->Specular.Set(color(material->getSpecularColor()));
         phong->Shininess.Set(material->getShininess());
@@ -127,9 +129,9 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
     }
     if (!o.embedTextures) {
         auto* callbacks = common::getCastCallbacks<mdr::SimpleOutputCallbacks>(encoderCallbacks);
-        std::wstring const written =
-            common::TextureWriter::writeTexture(texture, callbacks, context.namePreparator, context.textureNamespace,
-                                                o.baseName, o.existingFiles, common::TextureWriter::Format::AUTO);
+        std::wstring const written = common::TextureWriter::writeTexture(
+            texture, callbacks, context.namePreparator, context.textureFileNames, o.baseName,
+            hostvalues::openMode(o.existingFiles), common::TextureWriter::Format::AUTO);
         details.fileName = (o.outputPath / utf8(written)).string();
         details.relativeFileName = utf8(written);
         return details;
@@ -154,39 +156,28 @@ FBXEncoder::Context::TextureNameDetails locateTexture(FBXEncoder::Context& conte
         }
     }
     std::wstring const written = common::TextureWriter::writeTexture(
-        texture, context.tempFileCallbacks.get(), context.namePreparator, context.textureNamespace, o.baseName,
-        o.existingFiles, common::TextureWriter::Format::AUTO);
+        texture, context.tempFileCallbacks.get(), context.namePreparator, context.textureFileNames, o.baseName,
+        hostvalues::openMode(o.existingFiles), common::TextureWriter::Format::AUTO);
     details.fileName = (o.tempPath / utf8(written)).string();
     details.relativeFileName = relativeName(o.outputPath.string(), details.fileName);
     return details;
-}
-
-void recordTextureStatistics(FBXEncoder::Context& context, std::string const& fileName, size_t materialIndex,
-                             size_t& textureSlot) {
-    size_t const s = textureSlot;
-    if (context.statTextureNames.size() <= s)
-        context.statTextureNames.resize(s + 1);
-    auto& column = context.statTextureNames[s];
-    if (column.size() <= materialIndex)
-        column.resize(materialIndex + 1);
-    column[materialIndex] = util::StringUtils::toUTF16FromUTF8(boost::filesystem::path(fileName).filename().string());
-    ++textureSlot;
 }
 
 } // namespace
 
 void FBXEncoder::createTextures(Context& context, std::shared_ptr<mdrx::Material> const& material,
                                 std::vector<std::shared_ptr<mdrx::Texture>> const& textures, uint32_t kind,
-                                size_t& materialIndex, size_t& textureSlot) {
+                                std::vector<std::wstring>& recordedFileNames) {
+    Context::File& f = *context.file;
     common::MaterialTextureHelper helper;
     common::ValidTextureEnumerator e(textures);
     while (e.next()) {
         std::shared_ptr<mdrx::Texture> const& texture = textures[e.index];
         Context::TextureKey key(texture, kind, e.index, material, helper);
-        auto found = context.textureMap.find(key);
-        if (found == context.textureMap.end()) {
-            std::string const name = "tex_" + std::to_string(context.textureMap.size());
-            fbxsdk::FbxFileTexture* file = fbxsdk::FbxFileTexture::Create(context.fbxManager.manager, name.c_str());
+        auto found = f.textureMap.find(key);
+        if (found == f.textureMap.end()) {
+            std::string const name = "tex_" + std::to_string(f.textureMap.size());
+            fbxsdk::FbxFileTexture* file = fbxsdk::FbxFileTexture::Create(f.fbxManager.manager, name.c_str());
             auto names = context.textureNames.find(texture);
             if (names == context.textureNames.end()) {
                 names = context.textureNames.emplace(texture, Context::TextureNameDetails()).first;
@@ -215,44 +206,45 @@ void FBXEncoder::createTextures(Context& context, std::shared_ptr<mdrx::Material
                 file->SetAlphaSource(texture->hasAlpha() ? fbxsdk::FbxTexture::eBlack
                                                          : fbxsdk::FbxTexture::eRGBIntensity);
             file->UVSet.Set(fbxsdk::FbxString(utf8(common::MaterialTextureHelper::getUVSetName(key.uvSet)).c_str()));
-            found = context.textureMap.emplace(key, file).first;
+            found = f.textureMap.emplace(key, file).first;
         }
         if (context.options.writeLog) {
             auto names = context.textureNames.find(texture);
-            recordTextureStatistics(context, names != context.textureNames.end() ? names->second.fileName : "",
-                                    materialIndex, textureSlot);
+            std::string const fileName = names != context.textureNames.end() ? names->second.fileName : "";
+            recordedFileNames.push_back(
+                util::StringUtils::toUTF16FromUTF8(boost::filesystem::path(fileName).filename().string()));
         }
     }
 }
 
 void FBXEncoder::createMaterials(Context& context,
                                  std::vector<mdrx::EncodePreparator::FinalizedInstance> const& instances) {
+    Context::File& file = *context.file;
     if (!context.options.includeMaterials) {
-        if (!context.materialMap.empty())
+        if (!file.materialMap.empty())
             return;
         std::shared_ptr<mdrx::Material> const defaultMaterial = mdrx::MaterialBuilder().createShared();
-        context.materialMap.emplace(defaultMaterial, convertMaterial(context, defaultMaterial));
+        file.materialMap.emplace(defaultMaterial, convertMaterial(context, defaultMaterial));
         return;
     }
     common::MaterialTextureHelper helper;
     for (auto const& instance : instances) {
         for (std::shared_ptr<mdrx::Material> const& material : instance.getMaterials()) {
-            if (!material || context.findMaterial(material) != nullptr)
+            if (!material || file.findMaterial(material) != nullptr)
                 continue;
             fbxsdk::FbxSurfaceMaterial* fbxMaterial = convertMaterial(context, material);
-            context.addMaterial(material, fbxMaterial);
-            size_t textureSlot = 0;
-            size_t materialIndex = context.statMaterialNames.size();
+            file.addMaterial(material, fbxMaterial);
+            Context::MaterialRecord record;
 
-            createTextures(context, material, material->getBumpMaps(), Kind::BUMP, materialIndex, textureSlot);
-            createTextures(context, material, material->getColorMaps(), Kind::COLOR, materialIndex, textureSlot);
-            createTextures(context, material, material->getNormalMaps(), Kind::NORMAL, materialIndex, textureSlot);
-            createTextures(context, material, material->getOpacityMaps(), Kind::OPACITY, materialIndex, textureSlot);
-            createTextures(context, material, material->getSpecularMaps(), Kind::SPECULAR, materialIndex, textureSlot);
+            createTextures(context, material, material->getBumpMaps(), Kind::BUMP, record.textures);
+            createTextures(context, material, material->getColorMaps(), Kind::COLOR, record.textures);
+            createTextures(context, material, material->getNormalMaps(), Kind::NORMAL, record.textures);
+            createTextures(context, material, material->getOpacityMaps(), Kind::OPACITY, record.textures);
+            createTextures(context, material, material->getSpecularMaps(), Kind::SPECULAR, record.textures);
 
             auto fileTexture = [&](std::vector<std::shared_ptr<mdrx::Texture>> const& list, uint32_t kind,
                                    uint32_t index) {
-                return context.textureMap.at(Context::TextureKey(list[index], kind, index, material, helper));
+                return file.textureMap.at(Context::TextureKey(list[index], kind, index, material, helper));
             };
             auto connectFirst = [&](std::vector<std::shared_ptr<mdrx::Texture>> const& list, uint32_t kind,
                                     char const* property) {
@@ -273,7 +265,7 @@ void FBXEncoder::createMaterials(Context& context,
                     diffuse.ConnectSrcObject(fileTexture(colors, Kind::COLOR, valid[0]));
                 } else if (valid.size() >= 2) {
                     fbxsdk::FbxLayeredTexture* layered =
-                        fbxsdk::FbxLayeredTexture::Create(context.fbxManager.manager, "DiffuseLayeredTexture");
+                        fbxsdk::FbxLayeredTexture::Create(file.fbxManager.manager, "DiffuseLayeredTexture");
                     for (size_t n = 0; n < valid.size(); ++n)
                         layered->ConnectSrcObject(fileTexture(colors, Kind::COLOR, valid[n]));
                     for (size_t n = 0; n < valid.size(); ++n)
@@ -287,9 +279,10 @@ void FBXEncoder::createMaterials(Context& context,
             connectFirst(material->getOpacityMaps(), Kind::OPACITY, fbxsdk::FbxSurfaceMaterial::sTransparentColor);
             connectFirst(material->getSpecularMaps(), Kind::SPECULAR, fbxsdk::FbxSurfaceMaterial::sSpecular);
 
-            if (context.options.writeLog)
-                context.statMaterialNames.push_back(material->getName() +
-                                                    util::StringUtils::toUTF16FromUTF8(MATERIAL_NAME_SUFFIX));
+            if (context.options.writeLog) {
+                record.name = material->getName() + util::StringUtils::toUTF16FromUTF8(MATERIAL_NAME_SUFFIX);
+                file.materialRecords.push_back(std::move(record));
+            }
         }
     }
 }

@@ -2,44 +2,29 @@
 
 #include "FBXEncoder.h"
 
-#include "../frame/EncoderOptions.h"
-#include "../frame/OptionUtils.h"
+#include "../common/EncoderOptions.h"
+#include "../common/OptionUtils.h"
 
 #include <algorithm>
 
 namespace {
 
 namespace EO = EncoderOptions::FBXEncoder;
+namespace V = EncoderOptions::Values;
 
-// Writes an enumerated option back as its canonical value; answers the id written.
-template <typename T>
-int normaliseEnum(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values, int fallbackId) {
-    int id = common::readEnumId<T>(&map, fallbackId);
-    values.setString(T::KEY().c_str(), T::ENUMERANTS().getCValueById(id));
-    return id;
+// Writes an enumerated option back as its canonical value; answers the value written.
+template <typename T> typename T::Value normaliseEnum(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values) {
+    typename T::Value const value = common::readEnum<T>(&map);
+    values.setString(T::KEY().c_str(), common::enumText<T>(value));
+    return value;
 }
 
-template <typename T>
-void normalisePrecision(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values, double fallback) {
+template <typename T> void normalisePrecision(mdr::AttributeMap const& map, mdr::AttributeMapBuilder& values) {
     mdr::Status st = mdr::STATUS_OK;
     double v = map.getFloat(T::KEY().c_str(), &st);
     values.setFloat(T::KEY().c_str(),
-                    st == mdr::STATUS_OK ? std::min(std::max(v, T::MIN_VALUE()), T::MAX_VALUE()) : fallback);
+                    st == mdr::STATUS_OK ? std::min(std::max(v, T::MIN_VALUE()), T::MAX_VALUE()) : T::DEFAULT_VALUE());
 }
-
-int const MEMORY_BUDGET = 0;
-int const START_SHAPE = 1;
-int const INSTANCED = 2;
-int const SET_MISSING = 2;
-int const INDEXED = 0;
-int const ALL = 2;
-int const NONE = 0;
-int const TRIANGULATE_FACES_WITH_HOLES = 1;
-int const BINARY = 1;
-int const OVERWRITE = 0;
-int const NORMALS_NONE = 1;
-int const TEXCOORDS_NONE = 0;
-int const TEXT = 0;
 
 } // namespace
 
@@ -54,44 +39,44 @@ void FBXEncoderOptionsValidator::validate(mdrx::MDRUtils::ObjectPtr<mdr::Attribu
     // 1. A legal base name without the extension; not written when legalizing eats the extension.
     std::wstring baseName;
     if (!common::readString(&map, EO::BaseName::KEY(), baseName))
-        baseName = L"base_name";
+        baseName = EO::BaseName::DEFAULT_VALUE();
     std::wstring const& ext = EncoderBase<FBXEncoder>::EXTS.item(0);
     std::wstring file = namePreparator->legalized(baseName + ext, mdrx::NamePreparator::ENTITY_FILENAME);
     if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0)
         out.setString(EO::BaseName::KEY().c_str(), file.substr(0, file.size() - ext.size()).c_str());
 
     // 2. Every enumerated option is written with its canonical value.
-    int const fileGranularity = normaliseEnum<EO::FileGranularity>(map, out, MEMORY_BUDGET);
-    normaliseEnum<EO::MeshGranularity>(map, out, INSTANCED);
-    normaliseEnum<EO::VertexNormalAction>(map, out, SET_MISSING);
-    normaliseEnum<EO::NormalsBehavior>(map, out, INDEXED);
-    normaliseEnum<EO::Texcoords>(map, out, ALL);
-    normaliseEnum<EO::LocalOffset>(map, out, NONE);
-    normaliseEnum<EO::FacesWithHoles>(map, out, TRIANGULATE_FACES_WITH_HOLES);
-    normaliseEnum<EO::FileType>(map, out, BINARY);
-    normaliseEnum<EO::ExistingFiles>(map, out, OVERWRITE);
+    V::FileGranularity const fileGranularity = normaliseEnum<EO::FileGranularity>(map, out);
+    normaliseEnum<EO::MeshGranularity>(map, out);
+    V::VertexNormals const vertexNormals = normaliseEnum<EO::VertexNormalAction>(map, out);
+    normaliseEnum<EO::NormalsBehavior>(map, out);
+    V::TextureCoordinates const textureCoordinates = normaliseEnum<EO::Texcoords>(map, out);
+    normaliseEnum<EO::LocalOffset>(map, out);
+    normaliseEnum<EO::FacesWithHoles>(map, out);
+    V::FileType const fileType = normaliseEnum<EO::FileType>(map, out);
+    normaliseEnum<EO::ExistingFiles>(map, out);
 
     // 3. A local offset only applies to files of one start shape.
-    bool const perStartShape = fileGranularity == START_SHAPE;
+    bool const perStartShape = fileGranularity == V::FileGranularity::START_SHAPE;
     if (!perStartShape)
-        out.setString(EO::LocalOffset::KEY().c_str(), EO::LocalOffset::ENUMERANTS().getCValueById(NONE));
+        out.setString(EO::LocalOffset::KEY().c_str(), common::enumText<EO::LocalOffset>(V::LocalOffset::NONE));
 
     // 4.
-    bool const noNormals = common::readEnumId<EO::VertexNormalAction>(&map, SET_MISSING) == NORMALS_NONE;
-    bool const noTexcoords = common::readEnumId<EO::Texcoords>(&map, ALL) == TEXCOORDS_NONE;
-    bool const mergeVertices = common::readBool(&map, EO::MergeVertices::KEY(), true);
-    bool const mergeNormals = common::readBool(&map, EO::MergeNormals::KEY(), true);
-    bool const mergeTexcoords = common::readBool(&map, EO::MergeTexcoords::KEY(), true);
+    bool const noNormals = vertexNormals == V::VertexNormals::NONE;
+    bool const noTexcoords = textureCoordinates == V::TextureCoordinates::NONE;
+    bool const mergeVertices = common::readBoolOption<EO::MergeVertices>(&map);
+    bool const mergeNormals = common::readBoolOption<EO::MergeNormals>(&map);
+    bool const mergeTexcoords = common::readBoolOption<EO::MergeTexcoords>(&map);
 
     // 5.
-    normalisePrecision<EO::VertexPrecision>(map, out, 0.001);
-    normalisePrecision<EO::NormalPrecision>(map, out, 0.001);
-    normalisePrecision<EO::TexcoordPrecision>(map, out, 0.0001);
+    normalisePrecision<EO::VertexPrecision>(map, out);
+    normalisePrecision<EO::NormalPrecision>(map, out);
+    normalisePrecision<EO::TexcoordPrecision>(map, out);
 
     // 6.
-    bool const includeMaterials = common::readBool(&map, EO::Materials::KEY(), true);
-    bool collectTextures = common::readBool(&map, EO::CollectTextures::KEY(), true);
-    bool createAtlases = common::readBool(&map, EO::CreateTextureAtlases::KEY(), false);
+    bool const includeMaterials = common::readBoolOption<EO::Materials>(&map);
+    bool collectTextures = common::readBoolOption<EO::CollectTextures>(&map);
+    bool createAtlases = common::readBoolOption<EO::CreateTextureAtlases>(&map);
 
     // 7.
     if (map.hasKey(EO::MaxAtlasDim::KEY().c_str()) &&
@@ -100,11 +85,11 @@ void FBXEncoderOptionsValidator::validate(mdrx::MDRUtils::ObjectPtr<mdr::Attribu
         out.setInt(EO::MaxAtlasDim::KEY().c_str(),
                    std::max(std::min(dim, EO::MaxAtlasDim::MAX_VALUE()), EO::MaxAtlasDim::MIN_VALUE()));
     } else {
-        out.setInt(EO::MaxAtlasDim::KEY().c_str(), 11);
+        out.setInt(EO::MaxAtlasDim::KEY().c_str(), EO::MaxAtlasDim::DEFAULT_VALUE());
     }
 
     // 8. Embedded textures are neither collected nor put into atlases.
-    bool const embedTextures = common::readBool(&map, EO::EmbedTextures::KEY(), false);
+    bool const embedTextures = common::readBoolOption<EO::EmbedTextures>(&map);
     if (embedTextures) {
         if (collectTextures)
             out.setBool(EO::CollectTextures::KEY().c_str(), false);
@@ -115,8 +100,8 @@ void FBXEncoderOptionsValidator::validate(mdrx::MDRUtils::ObjectPtr<mdr::Attribu
     }
 
     // 9.
-    bool const textFile = common::readEnumId<EO::FileType>(&map, BINARY) == TEXT;
-    bool const triangulate = common::readBool(&map, EO::Triangulate::KEY(), false);
+    bool const textFile = fileType == V::FileType::TEXT;
+    bool const triangulate = common::readBoolOption<EO::Triangulate>(&map);
 
     // 10. Options that have no effect under the others.
     mdrx::OptionStates& s = *states;

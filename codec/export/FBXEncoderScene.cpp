@@ -3,10 +3,11 @@
 #include "FBXEncoder.h"
 
 #include "FBXEncoderContext.h"
+#include "HostValues.h"
 
-#include "../frame/MaterialTextureHelper.h"
-#include "../frame/OptionUtils.h"
-#include "../frame/StringUtils.h"
+#include "../common/MaterialTextureHelper.h"
+#include "../common/OptionUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/DataBackend.h"
 #include "mdrx/Log.h"
@@ -21,15 +22,9 @@ namespace {
 
 using ErrorLog = mdrx::LogFwd<true, mdr::LOG_ERROR, mdrx::LogFormatter>;
 
-int const MEMORY_BUDGET = 0;
-int const START_SHAPE = 1;
-int const AS_GENERATED = 0;
-int const PER_MATERIAL = 1;
-int const INSTANCED = 2;
-int const INDEXED = 0;
-int const TEXCOORDS_NONE = 0;
-int const TEXCOORDS_FIRST = 1;
-int const HOLES_PASS = 0;
+char const* const GROUP_FAILURE = "[fbx] Failed adding grouping node '%s', aborting.";
+
+namespace V = EncoderOptions::Values;
 
 [[noreturn]] void fail() {
     throw mdrx::StatusException(mdr::STATUS_ENCODE_FAILED);
@@ -41,6 +36,18 @@ std::string utf8(std::wstring const& s) {
 
 std::string materialName(std::shared_ptr<mdrx::Material> const& m) {
     return utf8(m ? m->getName() : std::wstring()) + FBXEncoder::MATERIAL_NAME_SUFFIX;
+}
+
+// The name of an instance's first material; empty without one.
+std::wstring firstMaterialName(mdrx::EncodePreparator::FinalizedInstance const& instance) {
+    auto const& materials = instance.getMaterials();
+    return !materials.empty() && materials[0] ? materials[0]->getName() : std::wstring();
+}
+
+// One more node shows the record's mesh, with `material`.
+void recordUse(FBXEncoder::Context::MeshRecord& record, std::shared_ptr<mdrx::Material> const& material) {
+    ++record.occurrences;
+    ++record.materials[util::StringUtils::toUTF16FromUTF8(materialName(material))];
 }
 
 void createPolygon(std::shared_ptr<mdrx::Mesh> const& mesh, unsigned face, bool hole, fbxsdk::FbxMesh* fbxMesh,
@@ -120,7 +127,7 @@ void appendIndices(std::vector<std::pair<unsigned, bool>> const& order, size_t c
 std::string FBXEncoder::newUniqueNodeName(Context& context, std::wstring const& name) {
     std::wstring n = name;
     context.namePreparator.legalize(n, mdrx::NamePreparator::ENTITY_NODE);
-    context.namePreparator.uniquify(n, mdrx::NamePreparator::ENTITY_NODE, context.nodeNamespace);
+    context.namePreparator.uniquify(n, mdrx::NamePreparator::ENTITY_NODE, context.file->nodeNames);
     return utf8(n);
 }
 
@@ -136,9 +143,40 @@ void FBXEncoder::setTransformation(fbxsdk::FbxNode* node, std::vector<double> co
     node->LclScaling.Set(fbxsdk::FbxDouble3(s[0], s[1], s[2]));
 }
 
+fbxsdk::FbxNode* FBXEncoder::addGroupNode(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                                          char const* failure) {
+    fbxsdk::FbxNode* node =
+        fbxsdk::FbxNode::Create(context.file->fbxManager.manager, newUniqueNodeName(context, name).c_str());
+    if (!parent->AddChild(node)) {
+        ErrorLog(failure) % name;
+        fail();
+    }
+    return node;
+}
+
+void FBXEncoder::placeInstance(Context& context, fbxsdk::FbxNode* parent, std::wstring const& name,
+                               mdrx::EncodePreparator::FinalizedInstance const& instance,
+                               fbxsdk::FbxMesh* const* meshes, size_t meshCount, size_t firstRecord) {
+    std::vector<std::shared_ptr<mdrx::Material>> const& materials = instance.getMaterials();
+    fbxsdk::FbxNode* meshParent = parent;
+    if (meshCount >= 2) {
+        meshParent = addGroupNode(context, parent, name, GROUP_FAILURE);
+        setTransformation(meshParent, instance.getTransformation());
+    }
+    for (size_t k = 0; k < meshCount; ++k) {
+        std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
+        if (context.options.writeLog)
+            recordUse(context.file->meshRecords.at(firstRecord + k), material);
+        fbxsdk::FbxNode* node = addMeshNode(context, meshParent, newUniqueNodeName(context, name), meshes[k], material);
+        if (meshCount == 1)
+            setTransformation(node, instance.getTransformation());
+    }
+}
+
 fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* parent, std::string const& name,
                                          fbxsdk::FbxMesh* mesh, std::shared_ptr<mdrx::Material> const& material) {
-    fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(context.fbxManager.manager, name.c_str());
+    Context::File& file = *context.file;
+    fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(file.fbxManager.manager, name.c_str());
     fbxsdk::FbxStatus status;
     if (!node->AddNodeAttribute(mesh, &status)) {
         ErrorLog("[fbx] Failed adding mesh '%s' to node '%s' (error: %s), aborting.") % mesh->GetName() % name %
@@ -148,9 +186,9 @@ fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* pare
     node->SetShadingMode(fbxsdk::FbxNode::eTextureShading);
     fbxsdk::FbxSurfaceMaterial* fbxMaterial = nullptr;
     if (context.options.includeMaterials) {
-        fbxMaterial = context.findMaterial(material);
-    } else if (!context.materialMap.empty()) {
-        fbxMaterial = context.materialMap.begin()->second;
+        fbxMaterial = file.findMaterial(material);
+    } else if (!file.materialMap.empty()) {
+        fbxMaterial = file.materialMap.begin()->second;
     }
     if (node->AddMaterial(fbxMaterial) < 0) {
         ErrorLog("[fbx] Failed adding material '%s' to node '%s', aborting.") % materialName(material) % name;
@@ -166,7 +204,7 @@ fbxsdk::FbxNode* FBXEncoder::addMeshNode(Context& context, fbxsdk::FbxNode* pare
 void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::FinalizedInstance const& instance,
                                  std::vector<fbxsdk::FbxMesh*>& out) {
     Context::Options const& o = context.options;
-    fbxsdk::FbxManager* manager = context.fbxManager.manager;
+    fbxsdk::FbxManager* manager = context.file->fbxManager.manager;
     for (std::shared_ptr<mdrx::Mesh> const& mesh : instance.getGeometry()->getMeshes()) {
         fbxsdk::FbxMesh* fbxMesh = fbxsdk::FbxMesh::Create(manager, utf8(mesh->getName()).c_str());
 
@@ -187,7 +225,8 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
         for (int i = 0; i < vertexCount; ++i)
             points[i] = fbxsdk::FbxVector4(coords[3 * i], coords[3 * i + 1], coords[3 * i + 2], 1.0);
 
-        bool const writeHoles = !o.triangulateMeshes && o.facesWithHoles == HOLES_PASS && mesh->getHolesCount() != 0;
+        bool const writeHoles =
+            !o.triangulateMeshes && o.facesWithHoles == V::FacesWithHoles::PASS && mesh->getHolesCount() != 0;
         fbxsdk::FbxLayerElementArrayTemplate<bool>* holeFlags = nullptr;
         if (writeHoles) {
             fbxsdk::FbxLayerElementHole* holes = fbxMesh->CreateElementHole();
@@ -206,8 +245,10 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
             createPolygon(mesh, p.first, p.second, fbxMesh, holeFlags);
 
         if (o.writeLog) {
-            context.statMeshNames.push_back(mesh->getName());
-            context.statMeshPolygons.push_back(static_cast<int>(mesh->getFaceCount()));
+            Context::MeshRecord record;
+            record.name = mesh->getName();
+            record.polygons = static_cast<int>(mesh->getFaceCount());
+            context.file->meshRecords.push_back(std::move(record));
         }
 
         std::vector<double> const& normals = mesh->getVertexNormalsCoords();
@@ -215,7 +256,7 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
             fbxsdk::FbxLayerElementNormal* element = fbxsdk::FbxLayerElementNormal::Create(fbxMesh, "");
             element->SetMappingMode(fbxsdk::FbxLayerElement::eByPolygonVertex);
             layer0->SetNormals(element);
-            if (o.normalsIndexing == INDEXED) {
+            if (o.normalsIndexing == V::NormalsIndexing::INDEXED) {
                 element->SetReferenceMode(fbxsdk::FbxLayerElement::eIndexToDirect);
                 auto& direct = element->GetDirectArray();
                 size_t const count = normals.size() / 3;
@@ -236,9 +277,9 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
         }
 
         uint32_t uvSets = 0;
-        if (o.textureCoordinates == TEXCOORDS_FIRST)
+        if (o.textureCoordinates == V::TextureCoordinates::FIRST)
             uvSets = std::min<uint32_t>(1, mesh->getUVSetsCount());
-        else if (o.textureCoordinates != TEXCOORDS_NONE)
+        else if (o.textureCoordinates != V::TextureCoordinates::NONE)
             uvSets = mesh->getUVSetsCount();
         for (uint32_t k = 0; k < uvSets; ++k) {
             while (fbxMesh->GetLayer(static_cast<int>(k)) == nullptr)
@@ -269,35 +310,36 @@ void FBXEncoder::convertGeometry(Context& context, mdrx::EncodePreparator::Final
 void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateContext,
                              mdrx::InitialShape const* shape) {
     Context::Options const& o = context.options;
+    Context::File& file = *context.file;
 
-    if (context.fbxManager.manager == nullptr)
-        context.fbxManager.create();
-    fbxsdk::FbxManager* manager = context.fbxManager.manager;
+    if (file.fbxManager.manager == nullptr)
+        file.fbxManager.create();
+    fbxsdk::FbxManager* manager = file.fbxManager.manager;
     if (manager == nullptr) {
         ErrorLog("[fbx] Cannot create the FBX manager object, aborting.");
         fail();
     }
 
     std::wstring shapeName;
-    if (o.createShapeGroups || o.fileGranularity == START_SHAPE) {
+    if (o.createShapeGroups || o.fileGranularity == V::FileGranularity::START_SHAPE) {
         shapeName = shape != nullptr ? shape->getName() : L"";
         context.namePreparator.legalize(shapeName, mdrx::NamePreparator::ENTITY_SHAPE);
-        context.namePreparator.uniquify(shapeName, mdrx::NamePreparator::ENTITY_SHAPE, context.shapeNamespace);
+        context.namePreparator.uniquify(shapeName, mdrx::NamePreparator::ENTITY_SHAPE, file.shapeNames);
     }
 
-    if (context.scene == nullptr) {
+    if (file.scene == nullptr) {
         std::wstring sceneName = L"scene_" + o.baseName;
-        if (o.fileGranularity == MEMORY_BUDGET)
+        if (o.fileGranularity == V::FileGranularity::MEMORY_BUDGET)
             sceneName += L"_" + std::to_wstring(static_cast<uint32_t>(context.fileCounter));
-        else if (o.fileGranularity == START_SHAPE)
+        else if (o.fileGranularity == V::FileGranularity::START_SHAPE)
             sceneName += L"_" + shapeName;
         std::string const name = utf8(sceneName);
-        context.scene = fbxsdk::FbxScene::Create(manager, name.c_str());
-        if (context.scene == nullptr) {
+        file.scene = fbxsdk::FbxScene::Create(manager, name.c_str());
+        if (file.scene == nullptr) {
             ErrorLog("[fbx] Cannot create scene object, aborting.");
             fail();
         }
-        fbxsdk::FbxDocumentInfo* info = context.scene->GetDocumentInfo();
+        fbxsdk::FbxDocumentInfo* info = file.scene->GetDocumentInfo();
         if (!o.applicationVendor.empty())
             info->Original_ApplicationVendor.Set(fbxsdk::FbxString(o.applicationVendor.c_str()));
         if (!o.applicationName.empty())
@@ -309,43 +351,36 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
             info->SetSubject(o.applicationString.c_str());
         if (!o.author.empty())
             info->SetAuthor(o.author.c_str());
-        context.scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::m);
-        fbxsdk::FbxAnimStack* stack = fbxsdk::FbxAnimStack::Create(context.scene, "animStack0");
-        fbxsdk::FbxAnimLayer* layer = fbxsdk::FbxAnimLayer::Create(context.scene, "animLayer0");
+        file.scene->GetGlobalSettings().SetSystemUnit(fbxsdk::FbxSystemUnit::m);
+        fbxsdk::FbxAnimStack* stack = fbxsdk::FbxAnimStack::Create(file.scene, "animStack0");
+        fbxsdk::FbxAnimLayer* layer = fbxsdk::FbxAnimLayer::Create(file.scene, "animLayer0");
         stack->AddMember(layer);
     }
 
-    fbxsdk::FbxNode* parent = context.scene->GetRootNode();
+    fbxsdk::FbxNode* parent = file.scene->GetRootNode();
+    std::array<double, 3> offset;
     for (int i = 0; i < 3; ++i)
-        context.effectiveOffset[i] = o.globalOffset[i] - context.localOffsetVector[i];
+        offset[i] = o.globalOffset[i] - context.localOffsetVector[i];
 
-    if (o.createShapeGroups) {
-        fbxsdk::FbxNode* group = fbxsdk::FbxNode::Create(manager, newUniqueNodeName(context, shapeName).c_str());
-        if (!parent->AddChild(group)) {
-            ErrorLog("[fbx] Failed adding node for initial shape %s, aborting.") % shapeName;
-            fail();
-        }
-        parent = group;
-    }
+    if (o.createShapeGroups)
+        parent = addGroupNode(context, parent, shapeName, "[fbx] Failed adding node for initial shape %s, aborting.");
 
     mdrx::EncodePreparator::PreparationFlags flags;
-    flags.instancing(o.meshGranularity == INSTANCED)
-        .meshMerging(o.meshGranularity == PER_MATERIAL || o.meshGranularity == INSTANCED
-                         ? static_cast<mdrx::MeshMerging::Action>(1)
-                         : static_cast<mdrx::MeshMerging::Action>(0))
+    flags.instancing(o.meshGranularity == V::MeshGranularity::INSTANCED)
+        .meshMerging(hostvalues::meshMerging(o.meshGranularity))
         .createTextureAtlases(o.createTextureAtlases)
         .maxAtlasDim(o.maxAtlasDim)
         .atlasAddWrapBorder(o.atlasAddWrapBorder)
         .triangulate(o.triangulateMeshes)
-        .offset(context.effectiveOffset)
-        .processVertexNormals(static_cast<mdrx::VertexNormalProcessor::Action>(o.vertexNormals))
+        .offset(offset)
+        .processVertexNormals(hostvalues::vertexNormals(o.vertexNormals))
         .mergeVertices(o.mergeVertices)
         .mergeToleranceVertices(static_cast<float>(o.vertexPrecision))
         .cleanupVertexNormals(o.mergeNormals)
         .mergeToleranceNormals(static_cast<float>(o.normalPrecision))
         .cleanupUVs(o.mergeTexcoords)
         .mergeToleranceUVs(static_cast<float>(o.texcoordPrecision))
-        .processHoles(static_cast<mdrx::HoleProcessor::Action>(o.facesWithHoles));
+        .processHoles(hostvalues::holes(o.facesWithHoles));
 
     std::vector<mdrx::EncodePreparator::FinalizedInstance> instances;
     mdr::SimpleOutputCallbacks* statsCallbacks =
@@ -356,40 +391,17 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
 
     // Each instance is released once its meshes are in the scene, so that the prepared geometry
     // and the scene built from it are not both held in full.
-    if (o.meshGranularity == AS_GENERATED || o.meshGranularity == PER_MATERIAL) {
+    if (o.meshGranularity != V::MeshGranularity::INSTANCED) {
         for (auto& item : instances) {
             mdrx::EncodePreparator::FinalizedInstance const instance = std::move(item);
             std::vector<fbxsdk::FbxMesh*> local;
+            size_t const firstRecord = file.meshRecords.size();
             convertGeometry(context, instance, local);
-            auto const& materials = instance.getMaterials();
-            std::wstring base = o.meshGranularity == PER_MATERIAL
-                                    ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
-                                    : instance.getShapeName();
+            std::wstring base = o.meshGranularity == V::MeshGranularity::PER_MATERIAL ? firstMaterialName(instance)
+                                                                                      : instance.getShapeName();
             if (base.empty())
                 base = L"Node";
-            fbxsdk::FbxNode* meshParent = parent;
-            if (local.size() >= 2) {
-                std::string const groupName = newUniqueNodeName(context, base);
-                fbxsdk::FbxNode* group = fbxsdk::FbxNode::Create(manager, groupName.c_str());
-                if (!parent->AddChild(group)) {
-                    ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % base;
-                    fail();
-                }
-                setTransformation(group, instance.getTransformation());
-                meshParent = group;
-            }
-            for (size_t k = 0; k < local.size(); ++k) {
-                std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
-                if (o.writeLog) {
-                    context.statInstanceOccurrences.push_back(1);
-                    context.statMeshMaterials.push_back(
-                        {{util::StringUtils::toUTF16FromUTF8(materialName(material)), 1}});
-                }
-                fbxsdk::FbxNode* node =
-                    addMeshNode(context, meshParent, newUniqueNodeName(context, base), local[k], material);
-                if (local.size() == 1)
-                    setTransformation(node, instance.getTransformation());
-            }
+            placeInstance(context, parent, base, instance, local.data(), local.size(), firstRecord);
         }
         return;
     }
@@ -399,65 +411,29 @@ void FBXEncoder::updateScene(Context& context, mdrx::GenerateContext& generateCo
     for (auto& item : instances) {
         mdrx::EncodePreparator::FinalizedInstance const instance = std::move(item);
         std::shared_ptr<mdrx::Geometry> const& geometry = instance.getGeometry();
-        size_t first = context.meshes.size();
+        size_t first = file.meshes.size();
         if (mdrx::DataBackend::isCached(generateContext.getCache(), mdr::CT_GEOMETRY, geometry->getURI())) {
-            auto known = context.geometryMeshIndex.find(geometry.get());
-            if (known != context.geometryMeshIndex.end()) {
+            auto known = file.geometryMeshIndex.find(geometry.get());
+            if (known != file.geometryMeshIndex.end()) {
                 first = known->second;
             } else {
-                context.geometryMeshIndex[geometry.get()] = first;
-                convertGeometry(context, instance, context.meshes);
+                file.geometryMeshIndex[geometry.get()] = first;
+                convertGeometry(context, instance, file.meshes);
             }
         } else {
-            convertGeometry(context, instance, context.meshes);
+            convertGeometry(context, instance, file.meshes);
         }
         size_t const meshCount = geometry->getMeshes().size();
 
         auto key = std::make_pair(static_cast<size_t>(static_cast<uint32_t>(instance.getInitialShapeIndex())),
                                   static_cast<uint32_t>(instance.getShapeId()));
         fbxsdk::FbxNode*& group = groups[key];
-        if (group == nullptr) {
-            std::string const groupName = newUniqueNodeName(context, instance.getShapeName());
-            group = fbxsdk::FbxNode::Create(manager, groupName.c_str());
-            if (!parent->AddChild(group)) {
-                ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % instance.getShapeName();
-                fail();
-            }
-        }
+        if (group == nullptr)
+            group = addGroupNode(context, parent, instance.getShapeName(), GROUP_FAILURE);
 
-        auto const& materials = instance.getMaterials();
-        std::wstring name = instance.getPrototypeIndex() < 0
-                                ? (!materials.empty() && materials[0] ? materials[0]->getName() : std::wstring())
-                                : instance.getShapeName();
+        std::wstring name = instance.getPrototypeIndex() < 0 ? firstMaterialName(instance) : instance.getShapeName();
         name += L"_m";
-        fbxsdk::FbxNode* meshParent = group;
-        if (meshCount >= 2) {
-            std::string const nodeName = newUniqueNodeName(context, name);
-            fbxsdk::FbxNode* node = fbxsdk::FbxNode::Create(manager, nodeName.c_str());
-            if (!group->AddChild(node)) {
-                ErrorLog("[fbx] Failed adding grouping node '%s', aborting.") % name;
-                fail();
-            }
-            setTransformation(node, instance.getTransformation());
-            meshParent = node;
-        }
-        for (size_t k = 0; k < meshCount; ++k) {
-            size_t const p = first + k;
-            std::shared_ptr<mdrx::Material> const material = k < materials.size() ? materials[k] : nullptr;
-            if (o.writeLog) {
-                std::wstring const mname = util::StringUtils::toUTF16FromUTF8(materialName(material));
-                if (p < context.statInstanceOccurrences.size()) {
-                    context.statInstanceOccurrences[p] += 1;
-                    context.statMeshMaterials[p][mname] += 1;
-                } else {
-                    context.statInstanceOccurrences.push_back(1);
-                    context.statMeshMaterials.push_back({{mname, 1}});
-                }
-            }
-            fbxsdk::FbxNode* node =
-                addMeshNode(context, meshParent, newUniqueNodeName(context, name), context.meshes[p], material);
-            if (meshCount == 1)
-                setTransformation(node, instance.getTransformation());
-        }
+        // The meshes of a geometry are as many as its meshes, and each has its record at its index.
+        placeInstance(context, group, name, instance, file.meshes.data() + first, meshCount, first);
     }
 }

@@ -1,6 +1,6 @@
 #include "MdrFbxStream.h"
 
-#include "../frame/StringUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/Log.h"
 
@@ -20,10 +20,11 @@ FBXEncoder::MdrFbxStream::MdrFbxStream(mdr::SimpleOutputCallbacks* callbacks,
     : callbacks(callbacks), buffer(new char[bufferCapacity > 0 ? bufferCapacity : 1]), bufferCapacity(bufferCapacity),
       fileShapeIndices(fileShapeIndices), openMode(openMode) {}
 
-FBXEncoder::MdrFbxStream::~MdrFbxStream() {
-    for (auto const& s : pendingStats)
-        if (s.attributes != nullptr)
-            s.attributes->destroy();
+FBXEncoder::MdrFbxStream::~MdrFbxStream() = default;
+
+void FBXEncoder::MdrFbxStream::addStats(size_t const* shapeIndices, size_t shapeIndexCount, int recordType,
+                                        Record record) {
+    pendingStats.push_back({shapeIndices, shapeIndexCount, recordType, std::move(record)});
 }
 
 fbxsdk::FbxStream::EState FBXEncoder::MdrFbxStream::GetState() {
@@ -71,7 +72,7 @@ bool FBXEncoder::MdrFbxStream::writeBuffer() {
 
 bool FBXEncoder::MdrFbxStream::Close() {
     for (auto const& s : pendingStats)
-        callbacks->logStats(handle, s.shapeIndices, s.shapeIndexCount, s.recordType, s.attributes);
+        callbacks->logStats(handle, s.shapeIndices, s.shapeIndexCount, s.recordType, s.record.get());
     bool const written = writeBuffer();
     size_t const* indices = fileShapeIndices != nullptr ? fileShapeIndices->data() : nullptr;
     size_t const count = fileShapeIndices != nullptr ? fileShapeIndices->size() : 0;

@@ -4,6 +4,7 @@
 
 #include "mdr/AttributeMap.h"
 #include "mdr/Callbacks.h"
+#include "mdrx/MDRUtils.h"
 
 #include <fbxsdk.h>
 
@@ -17,12 +18,8 @@
 // go to the host when the stream is closed.
 class FBXEncoder::MdrFbxStream : public fbxsdk::FbxStream {
 public:
-    struct LoggedStats {
-        size_t const* shapeIndices;
-        size_t shapeIndexCount;
-        int recordType;
-        mdr::AttributeMap const* attributes;
-    };
+    // A statistics record, owned by whoever holds it.
+    using Record = std::unique_ptr<mdr::AttributeMap const, mdrx::MDRUtils::ObjectDestroyer>;
 
     MdrFbxStream(mdr::SimpleOutputCallbacks* callbacks, std::vector<size_t> const* fileShapeIndices,
                  mdr::SimpleOutputCallbacks::OpenMode openMode, size_t bufferCapacity = 1024);
@@ -45,9 +42,18 @@ public:
 
     bool isSkipped() const { return skipped; }
 
-    std::vector<LoggedStats> pendingStats;
+    // Takes a record of the block for the host, which gets it when the stream closes; the
+    // `shapeIndexCount` start shape indices at `shapeIndices` must outlive the stream.
+    void addStats(size_t const* shapeIndices, size_t shapeIndexCount, int recordType, Record record);
 
 private:
+    struct LoggedStats {
+        size_t const* shapeIndices;
+        size_t shapeIndexCount;
+        int recordType;
+        Record record;
+    };
+
     // Hands the buffered bytes to the host; the buffer is empty afterwards whatever the result.
     bool writeBuffer();
     // The host refuses to overwrite the block: logged, and the file counts as done.
@@ -65,4 +71,5 @@ private:
     mutable bool error = false;
     bool skipped = false;
     std::string name; // of the block, for the log lines
+    std::vector<LoggedStats> pendingStats;
 };

@@ -2,8 +2,8 @@
 
 #include "FBXUtils.h"
 
-#include "../frame/ExtensionManagerUtils.h"
-#include "../frame/StringUtils.h"
+#include "../common/ExtensionManagerUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/StatusException.h"
 

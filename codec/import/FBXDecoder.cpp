@@ -4,8 +4,8 @@
 #include "FBXStreamReader.h"
 #include "FBXUtils.h"
 
-#include "../frame/LockedFbxManager.h"
-#include "../frame/StringUtils.h"
+#include "../common/LockedFbxManager.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/GeometryBuilder.h"
 #include "mdrx/Log.h"

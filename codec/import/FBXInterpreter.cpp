@@ -1,6 +1,6 @@
 #include "FBXInterpreter.h"
 
-#include "../frame/StringUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/Log.h"
 

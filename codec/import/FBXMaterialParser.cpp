@@ -3,7 +3,7 @@
 
 #include "FBXInterpreter.h"
 
-#include "../frame/StringUtils.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/DataBackend.h"
 #include "mdrx/Log.h"

@@ -2,15 +2,14 @@
 
 #include "FBXUtils.h"
 
-#include "../frame/ExtensionManagerUtils.h"
-#include "../frame/Factories.h"
-#include "../frame/StringUtils.h"
+#include "../common/ExtensionManagerUtils.h"
+#include "../common/FbxExtension.h"
+#include "../common/StringUtils.h"
 
 #include "mdr/ResolveMapBuilder.h"
 #include "mdrx/MDRUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 std::wstring const FBXResolveMapProvider::ID(L"com.talo.mdr.codecs.FBXResolveMapProvider");
@@ -18,14 +17,6 @@ std::wstring const FBXResolveMapProvider::NAME(L"ResolveMapProvider for FBX embe
 std::wstring const FBXResolveMapProvider::DESCRIPTION(L"Resolves URIs for FBX embedded data.");
 
 namespace {
-
-bool isCompatibleURI(mdrx::URI const& uri) {
-    std::wstring ext = uri.getExtension();
-    for (wchar_t& c : ext)
-        if (c >= 0 && c <= 255)
-            c = static_cast<wchar_t>(std::tolower(static_cast<int>(c)));
-    return ext == EncoderBase<FBXEncoder>::EXTS.item(0);
-}
 
 // How a text FBX file begins; text files carry no embedded media the scan could read.
 bool isTextFbx(std::istream& stream) {
@@ -40,7 +31,7 @@ bool isTextFbx(std::istream& stream) {
 FBXResolveMapProvider::~FBXResolveMapProvider() = default;
 
 mdr::ResolveMap const* FBXResolveMapProvider::createResolveMap(std::shared_ptr<mdrx::URI> uri) const {
-    if (!uri || !isCompatibleURI(*uri))
+    if (!uri || !common::hasFbxExtension(*uri))
         return nullptr;
     mdrx::MDRUtils::ObjectPtr<mdr::ResolveMapBuilder> builder(mdr::ResolveMapBuilder::create());
     FBXUtils::EmbeddedNameCollector collector;
@@ -67,8 +58,4 @@ mdr::ResolveMap const* FBXResolveMapProvider::createResolveMap(std::shared_ptr<m
         builder->addEntry(key.c_str(), value->wstring().c_str(), 1);
     }
     return builder->createResolveMap();
-}
-
-bool FBXResolveMapProviderFactory::canHandleURI(std::shared_ptr<mdrx::URI> uri) const {
-    return uri && isCompatibleURI(*uri);
 }

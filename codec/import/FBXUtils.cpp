@@ -2,7 +2,7 @@
 
 #include "FBXStreamReader.h"
 
-#include "../frame/LockedFbxManager.h"
+#include "../common/LockedFbxManager.h"
 
 #include "mdrx/StatusException.h"
 

@@ -65,7 +65,34 @@ public:
         pos = 0;
         return mdr::STATUS_OK;
     }
-    void logStats(uint64_t, size_t const*, size_t, int, mdr::AttributeMap const*) override {}
+    void logStats(uint64_t, size_t const* indices, size_t count, int type, mdr::AttributeMap const* map) override {
+        Stats s{type, std::vector<size_t>(indices, indices + count), {}};
+        size_t keyCount = 0;
+        wchar_t const* const* keys = map->getKeys(&keyCount);
+        for (size_t k = 0; k < keyCount; ++k) {
+            std::vector<std::wstring>& values = s.values[keys[k]];
+            size_t n = 0;
+            switch (map->getType(keys[k])) {
+            case mdr::Attributable::PT_INT:
+                values.push_back(std::to_wstring(map->getInt(keys[k])));
+                break;
+            case mdr::Attributable::PT_INT_ARRAY: {
+                int32_t const* v = map->getIntArray(keys[k], &n);
+                for (size_t i = 0; i < n; ++i)
+                    values.push_back(std::to_wstring(v[i]));
+                break;
+            }
+            case mdr::Attributable::PT_STRING_ARRAY: {
+                wchar_t const* const* v = map->getStringArray(keys[k], &n);
+                values.assign(v, v + n);
+                break;
+            }
+            default:
+                values.push_back(L"?");
+            }
+        }
+        stats.push_back(std::move(s));
+    }
     mdr::Status reportFailedStartShape(size_t index, mdr::Status status, wchar_t const*) override {
         failures.emplace_back(index, status);
         return mdr::STATUS_OK;
@@ -85,6 +112,13 @@ public:
         return n;
     }
 
+    // A statistics record: its type, start shapes and every key's values as text.
+    struct Stats {
+        int type;
+        std::vector<size_t> shapes;
+        std::map<std::wstring, std::vector<std::wstring>> values;
+    };
+
     bool binary = true;
     bool failWrites = false;
     std::map<std::wstring, mdr::Status> openFailures;
@@ -92,6 +126,7 @@ public:
     std::vector<std::pair<std::wstring, OpenMode>> opens;
     std::vector<std::pair<std::wstring, std::string>> blocks;
     std::vector<std::pair<size_t, mdr::Status>> failures;
+    std::vector<Stats> stats;
 };
 
 class OtherCallbacks : public mdr::Callbacks {};

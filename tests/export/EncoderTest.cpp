@@ -3,7 +3,7 @@
 
 #include "EncoderSupport.h"
 
-#include "frame/LockedFbxManager.h"
+#include "common/LockedFbxManager.h"
 
 #include "mdr/EncoderInfo.h"
 #include "mdrx/EncodePreparator.h"
@@ -36,6 +36,7 @@ TEST_F(Encoder, OptionsAreReadWithFallbacksAndRanges) {
                          {L"embedTextures", true},
                          {L"meshGranularity", 7},
                          {L"author", std::wstring(L"J\u00fcrg")}});
+    addShape(L"a", 1);
     FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
     e.init(context());
     FBXEncoder::Context::Options const& o = e.getContext()->options;
@@ -44,16 +45,26 @@ TEST_F(Encoder, OptionsAreReadWithFallbacksAndRanges) {
     EXPECT_EQ(o.normalPrecision, 1e-05);
     EXPECT_EQ(o.texcoordPrecision, 0.0001);
     EXPECT_EQ(o.globalOffset, (std::array<double, 3>{{0, 0, 0}}));
-    EXPECT_EQ(o.existingFiles, mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS);
     EXPECT_EQ(o.memoryBudget, -3);
     EXPECT_EQ(o.tempPath.string(), "/tmp");
-    EXPECT_EQ(o.fileType, 0);
     EXPECT_FALSE(o.embedTextures); // never embedded in text files
     EXPECT_TRUE(e.getContext()->namePreparator.textMode);
-    EXPECT_EQ(o.meshGranularity, 2);
     EXPECT_EQ(o.author, "J\xC3\xBCrg");
     EXPECT_EQ(o.baseName, L"base_name");
     EXPECT_EQ(o.shapeNameDelimiter, L"_");
+
+    // The enumerated options, by the file written: "Skip" is not an enumerant, so the host may
+    // overwrite; the file is text; 7 is not an enumerant text, so meshes are instanced, which
+    // hangs the leaf's mesh node under a node of its shape.
+    e.encode(context(), 0);
+    e.finish(context());
+    ASSERT_EQ(callbacks.opens.size(), 1u);
+    EXPECT_EQ(callbacks.opens[0].second, mdr::SimpleOutputCallbacks::OPENMODE_ALWAYS);
+    ASSERT_EQ(callbacks.blocks.size(), 1u);
+    std::string const& file = callbacks.blocks[0].second;
+    EXPECT_EQ(file.rfind("; FBX 7.7.0 project file", 0), 0u);
+    EXPECT_NE(file.find("\"Model::quad\", \"Null\""), std::string::npos);
+    EXPECT_NE(file.find("\"Model::default_m\", \"Mesh\""), std::string::npos);
 }
 
 TEST_F(Encoder, CallbacksMustBeSimpleAndTakeBinaryWhenBinaryIsAsked) {
@@ -119,7 +130,7 @@ TEST_F(Encoder, NothingRecordedGivesNoFile) {
     FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
     e.init(context());
     e.encode(context(), 0);
-    EXPECT_TRUE(e.getContext()->initialShapeIndices.empty());
+    EXPECT_TRUE(e.getContext()->file->initialShapeIndices.empty());
     EXPECT_TRUE(e.getContext()->upToDate);
     e.finish(context());
     EXPECT_TRUE(callbacks.blocks.empty());
@@ -135,7 +146,7 @@ TEST_F(Encoder, FailingStartShapes) {
         e.encode(context(), 0);
         ASSERT_EQ(callbacks.failures.size(), 1u);
         EXPECT_EQ(callbacks.failures[0].first, 0u);
-        EXPECT_EQ(e.getContext()->initialShapeIndices, (std::vector<size_t>{0}));
+        EXPECT_EQ(e.getContext()->file->initialShapeIndices, (std::vector<size_t>{0}));
         e.finish(context());
         EXPECT_EQ(callbacks.blocks.size(), 1u);
     }
@@ -145,7 +156,7 @@ TEST_F(Encoder, FailingStartShapes) {
     e.init(context());
     EXPECT_THROW(e.encode(context(), 0), mdrx::StatusException);
     EXPECT_TRUE(callbacks.failures.empty());
-    EXPECT_TRUE(e.getContext()->initialShapeIndices.empty());
+    EXPECT_TRUE(e.getContext()->file->initialShapeIndices.empty());
 }
 
 TEST_F(Encoder, ValidateWithoutAttributesAndWithoutInit) {
@@ -270,15 +281,15 @@ TEST_F(Encoder, AFailedFileIsDiscardedItsNumberStaysFreeAndTheFbxLockIsGivenBack
         }
         FBXEncoder::Context& x = *e.getContext();
         EXPECT_EQ(x.fileCounter, 0);
-        ASSERT_EQ(x.scene, nullptr);
-        ASSERT_EQ(x.fbxManager.manager, nullptr);
-        EXPECT_FALSE(x.fbxManager.lock);
-        EXPECT_TRUE(x.initialShapeIndices.empty());
-        EXPECT_TRUE(x.materialMap.empty());
-        EXPECT_TRUE(x.textureMap.empty());
-        EXPECT_TRUE(x.meshes.empty());
+        ASSERT_EQ(x.file->scene, nullptr);
+        ASSERT_EQ(x.file->fbxManager.manager, nullptr);
+        EXPECT_FALSE(x.file->fbxManager.lock);
+        EXPECT_TRUE(x.file->initialShapeIndices.empty());
+        EXPECT_TRUE(x.file->materialMap.empty());
+        EXPECT_TRUE(x.file->textureMap.empty());
+        EXPECT_TRUE(x.file->meshes.empty());
         EXPECT_EQ(x.encodePreparator->getMemoryUsage(0), 0u) << "the prepared geometry stays";
-        EXPECT_TRUE(otherThreadGetsTheFbxLock([&] { x.fbxManager.reset(); }));
+        EXPECT_TRUE(otherThreadGetsTheFbxLock([&] { x.file->fbxManager.reset(); }));
 
         // The run goes on with a fresh file, which takes the number the failed one would have had.
         callbacks.failWrites = false;
@@ -289,6 +300,46 @@ TEST_F(Encoder, AFailedFileIsDiscardedItsNumberStaysFreeAndTheFbxLockIsGivenBack
         EXPECT_EQ(callbacks.blocks.back().second.rfind("Kaydara FBX Binary", 0), 0u);
         e.finish(context());
     }
+}
+
+// The statistics records of a file: its meshes, and its materials with one column per texture
+// slot, empty where a material has fewer textures.
+TEST_F(Encoder, StatisticsRecordsListTheMeshesAndTheTexturesOfEachMaterialBySlot) {
+    mdrx::MaterialBuilder painted;
+    painted.setName(L"painted");
+    painted.setBumpMaps({texture(L"bump.png", 1)}, {});
+    painted.setColorMaps({texture(L"red.png", 2), texture(L"dirt.png", 3)}, {});
+    painted.setNormalMaps({texture(L"normal.png", 4)}, {});
+    mdrx::MaterialBuilder plain;
+    plain.setName(L"plain");
+    plain.setColorMaps({texture(L"grey.png", 5)}, {});
+    std::shared_ptr<mdrx::Material> const materials[] = {painted.createShared(), plain.createShared()};
+    addShapeWith(L"lot", [&](size_t index) {
+        return std::vector<std::shared_ptr<mdrx::Shape>>{leaf(index, geometry({quad()}), materials[0]),
+                                                         leaf(index, geometry({quad(2, 0)}), materials[1])};
+    });
+    auto opts = options({{L"writeLog", true}, {L"meshGranularity", std::wstring(L"AS_GENERATED")}});
+    FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
+    runAll(e);
+    ASSERT_EQ(callbacks.stats.size(), 2u);
+    using Values = std::map<std::wstring, std::vector<std::wstring>>;
+    MemoryCallbacks::Stats const& file = callbacks.stats[0];
+    EXPECT_EQ(file.type, 1);
+    EXPECT_EQ(file.shapes, std::vector<size_t>{0});
+    EXPECT_EQ(file.values, (Values{{L"Total Polygons", {L"2"}},
+                                   {L"Total Meshes", {L"2"}},
+                                   {L"Name", {L"quad", L"quad_1"}},
+                                   {L"Polygons", {L"1", L"1"}},
+                                   {L"Material", {L"painted_mat", L"plain_mat"}}}));
+    MemoryCallbacks::Stats const& materialStats = callbacks.stats[1];
+    EXPECT_EQ(materialStats.type, 2);
+    EXPECT_TRUE(materialStats.shapes.empty());
+    EXPECT_EQ(materialStats.values, (Values{{L"Total Materials", {L"2"}},
+                                            {L"Name", {L"painted_mat", L"plain_mat"}},
+                                            {L"Texture_0", {L"base_name_bump.png", L"base_name_grey.png"}},
+                                            {L"Texture_1", {L"base_name_red.png", L""}},
+                                            {L"Texture_2", {L"base_name_dirt.png", L""}},
+                                            {L"Texture_3", {L"base_name_normal.png", L""}}}));
 }
 
 // A box from `lo` to `hi`, as one face over its extreme corners.
@@ -336,8 +387,8 @@ TEST_F(Encoder, LocalOffsetModesAndTheGlobalOffsetMoveTheGeometry) {
         e.encode(context(), 0);
         FBXEncoder::Context const& x = *e.getContext();
         EXPECT_EQ(x.localOffsetVector, c.local);
-        ASSERT_NE(x.scene, nullptr);
-        std::vector<fbxsdk::FbxMesh*> const meshes = meshesOf(x.scene);
+        ASSERT_NE(x.file->scene, nullptr);
+        std::vector<fbxsdk::FbxMesh*> const meshes = meshesOf(x.file->scene);
         ASSERT_EQ(meshes.size(), 1u);
         fbxsdk::FbxMesh* mesh = meshes[0];
         ASSERT_NE(mesh->GetNode(), nullptr);

@@ -26,7 +26,7 @@ protected:
     // An encoder after init, with the FBX manager a scene update would make.
     FBXEncoder::Context& started(FBXEncoder& e) {
         e.init(context());
-        e.getContext()->fbxManager.create();
+        e.getContext()->file->fbxManager.create();
         return *e.getContext();
     }
 };
@@ -136,7 +136,7 @@ TEST_F(Materials, ATextureIsWrittenOnceAcrossTheFilesOfARun) {
 // The FBX name of each file texture of the scene being built, by the UV set and texture it is for.
 std::map<std::pair<uint32_t, uint8_t>, std::string> fileTextureNames(FBXEncoder::Context const& x) {
     std::map<std::pair<uint32_t, uint8_t>, std::string> names;
-    for (auto const& t : x.textureMap)
+    for (auto const& t : x.file->textureMap)
         names[{t.first.uvSet, t.first.texture->getPixels().at(0)}] = t.second->GetName();
     return names;
 }

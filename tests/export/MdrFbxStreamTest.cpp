@@ -175,8 +175,8 @@ TEST_F(Stream, StatisticsGoToTheHostBeforeTheBlockCloses) {
     auto s = make();
     ASSERT_TRUE(open(s));
     mdrx::MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> b(mdr::AttributeMapBuilder::create());
-    s.pendingStats.push_back({indices.data(), indices.size(), 1, b->createAttributeMap()});
-    s.pendingStats.push_back({nullptr, 0, 2, b->createAttributeMap()});
+    s.addStats(indices.data(), indices.size(), 1, FBXEncoder::MdrFbxStream::Record(b->createAttributeMap()));
+    s.addStats(nullptr, 0, 2, FBXEncoder::MdrFbxStream::Record(b->createAttributeMap()));
     s.Write("abc", 3);
     ASSERT_TRUE(s.Close());
     EXPECT_EQ(cb.calls, (std::vector<std::string>{"open", "stats 1 2", "stats 2 0", "write 3", "close 2"}));

@@ -25,7 +25,7 @@ protected:
         encoder.reset(new FBXEncoder(FBXEncoder::ID, encoderOptions.get(), &callbacks));
         encoder->init(context());
         encoder->encode(context(), 0);
-        std::vector<fbxsdk::FbxMesh*> const meshes = meshesOf(encoder->getContext()->scene);
+        std::vector<fbxsdk::FbxMesh*> const meshes = meshesOf(encoder->getContext()->file->scene);
         return meshes.size() == 1 ? meshes[0] : nullptr;
     }
 
@@ -83,9 +83,9 @@ TEST_F(Scene, ScenesAreNamedByBaseNameAndCounterOrStartShapeAndCarryTheDocumentI
         }
         // An update without prepared geometry still makes the scene.
         e.updateScene(x, context(), context().getInitialShape(roof));
-        ASSERT_NE(x.scene, nullptr);
-        EXPECT_STREQ(x.scene->GetName(), c.scene.c_str());
-        fbxsdk::FbxDocumentInfo* info = x.scene->GetDocumentInfo();
+        ASSERT_NE(x.file->scene, nullptr);
+        EXPECT_STREQ(x.file->scene->GetName(), c.scene.c_str());
+        fbxsdk::FbxDocumentInfo* info = x.file->scene->GetDocumentInfo();
         ASSERT_NE(info, nullptr);
         EXPECT_STREQ(info->GetTitle().Buffer(), c.scene.c_str());
         EXPECT_STREQ(info->Original_ApplicationVendor.Get().Buffer(), c.vendor.c_str());
@@ -93,7 +93,7 @@ TEST_F(Scene, ScenesAreNamedByBaseNameAndCounterOrStartShapeAndCarryTheDocumentI
         EXPECT_STREQ(info->Original_ApplicationVersion.Get().Buffer(), c.version.c_str());
         EXPECT_STREQ(info->GetSubject().Buffer(), c.subject.c_str());
         EXPECT_STREQ(info->GetAuthor().Buffer(), c.author.c_str());
-        EXPECT_EQ(x.scene->GetGlobalSettings().GetSystemUnit(), fbxsdk::FbxSystemUnit::m);
+        EXPECT_EQ(x.file->scene->GetGlobalSettings().GetSystemUnit(), fbxsdk::FbxSystemUnit::m);
         e.writeScene(x, L"roof1");
     }
 }
@@ -104,7 +104,7 @@ TEST_F(Scene, ShapeGroupsGetANodeNamedAfterTheStartShape) {
     FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);
     e.init(context());
     e.encode(context(), 0);
-    fbxsdk::FbxNode* root = e.getContext()->scene->GetRootNode();
+    fbxsdk::FbxNode* root = e.getContext()->file->scene->GetRootNode();
     ASSERT_EQ(root->GetChildCount(), 1);
     EXPECT_STREQ(root->GetChild(0)->GetName(), "lot");
     EXPECT_EQ(root->GetChild(0)->GetChildCount(), 2);
@@ -239,12 +239,12 @@ TEST_F(Scene, AFileTheHostMustNotOverwriteIsSkippedAndTheNextFileTakesTheNextNum
               1u);
     EXPECT_TRUE(loggedStarting(mdr::LOG_ERROR, "").empty());
     EXPECT_EQ(x.fileCounter, 1);
-    EXPECT_EQ(x.scene, nullptr);
-    EXPECT_EQ(x.fbxManager.manager, nullptr);
-    EXPECT_TRUE(x.initialShapeIndices.empty());
+    EXPECT_EQ(x.file->scene, nullptr);
+    EXPECT_EQ(x.file->fbxManager.manager, nullptr);
+    EXPECT_TRUE(x.file->initialShapeIndices.empty());
 
     e.encode(context(), 1);
-    EXPECT_STREQ(x.scene->GetName(), "scene_base_name_1");
+    EXPECT_STREQ(x.file->scene->GetName(), "scene_base_name_1");
     e.finish(context());
     EXPECT_EQ(callbacks.names(), std::vector<std::wstring>{L"base_name_1.fbx"});
     ASSERT_EQ(callbacks.opens.size(), 2u);

@@ -5,10 +5,10 @@
 
 #include "BinaryFbxBuilder.h"
 
-#include "frame/Factories.h"
 #include "import/FBXAdaptor.h"
 #include "import/FBXResolveMapProvider.h"
 #include "import/FBXUtils.h"
+#include "plugin/Factories.h"
 
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/MDRUtils.h"

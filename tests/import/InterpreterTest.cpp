@@ -4,7 +4,7 @@
 #include "SceneSupport.h"
 #include "SmallStack.h"
 
-#include "frame/StringUtils.h"
+#include "common/StringUtils.h"
 
 #include "mdrx/HostHooks.h"
 

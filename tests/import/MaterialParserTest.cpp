@@ -5,7 +5,7 @@
 
 #include "BinaryFbxBuilder.h"
 
-#include "frame/StringUtils.h"
+#include "common/StringUtils.h"
 
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/ResolveMap.h"

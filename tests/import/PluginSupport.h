@@ -2,8 +2,8 @@
 
 // Files read through the host's decode entry with the plug-in loaded at run time.
 
+#include "../support/LogCapture.h"
 #include "ExportHarness.h"
-#include "LogCapture.h"
 
 #include "mdr/Cache.h"
 #include "mdrx/DataBackend.h"

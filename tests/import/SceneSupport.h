@@ -5,8 +5,8 @@
 #include "import/FBXDecoder.h"
 #include "import/FBXInterpreter.h"
 
+#include "../support/LogCapture.h"
 #include "../support/TempFolder.h"
-#include "LogCapture.h"
 #include "MemoryStream.h"
 
 #include "mdrx/Geometry.h"

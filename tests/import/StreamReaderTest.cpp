@@ -2,7 +2,7 @@
 
 #include "import/FBXStreamReader.h"
 
-#include "LogCapture.h"
+#include "../support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncoderOptions.h"
+#include "../common/EncoderOptions.h"
 
 #include "mdr/AttributeMap.h"
 #include "mdrx/EncodeOptionsAnnotator.h"

@@ -56,7 +56,7 @@ private:
         mBuilder.setString(T::KEY().c_str(), T::DEFAULT_VALUE().c_str());
     }
     template <typename T> void add(EncoderOptions::EnumKind) {
-        mBuilder.setString(T::KEY().c_str(), T::ENUMERANTS().getCValueById(T::DEFAULT_VALUE()));
+        mBuilder.setString(T::KEY().c_str(), T::ENUMERANTS().getCValueById(static_cast<int>(T::DEFAULT_VALUE())));
     }
     template <typename T> void add(EncoderOptions::FloatArrayKind) {
         mBuilder.setFloatArray(T::KEY().c_str(), T::DEFAULT_VALUE().data(), T::DEFAULT_VALUE().size());

@@ -1,15 +1,15 @@
 // The codec helpers shared by export and import.
 
-#include "LogCapture.h"
+#include "../support/LogCapture.h"
 
-#include "frame/DeRefLess.h"
-#include "frame/EncoderOptions.h"
-#include "frame/ExceptionHandling.h"
-#include "frame/ExtensionManagerUtils.h"
-#include "frame/MaterialTextureHelper.h"
-#include "frame/OptionUtils.h"
-#include "frame/RuntimeErrorST.h"
-#include "frame/ValidTextureEnumerator.h"
+#include "common/DeRefLess.h"
+#include "common/EncoderOptions.h"
+#include "common/ExceptionHandling.h"
+#include "common/ExtensionManagerUtils.h"
+#include "common/MaterialTextureHelper.h"
+#include "common/OptionUtils.h"
+#include "common/RuntimeErrorST.h"
+#include "common/ValidTextureEnumerator.h"
 
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/MDRUtils.h"
@@ -278,9 +278,12 @@ TEST(EncoderOptions, StaticsAreBuiltOnceAcrossThreads) {
     EXPECT_EQ(*keys[0], L"meshGranularity");
     EXPECT_EQ(enums[0]->getIdByValue(L"PER_MATERIAL"), 1);
     EXPECT_EQ(enums[0]->getIdByValue(L"Per Material"), -1);
-    EXPECT_EQ(EncoderOptions::FBXEncoder::FileType::DEFAULT_VALUE(), 1);
-    EXPECT_EQ(EncoderOptions::FBXEncoder::VertexNormalAction::DEFAULT_VALUE(), 2);
-    EXPECT_EQ(EncoderOptions::FBXEncoder::FacesWithHoles::DEFAULT_VALUE(), 1);
+    // The FBX encoder's own defaults.
+    namespace V = EncoderOptions::Values;
+    EXPECT_EQ(EncoderOptions::FBXEncoder::FileType::DEFAULT_VALUE(), V::FileType::BINARY);
+    EXPECT_EQ(EncoderOptions::FBXEncoder::VertexNormalAction::DEFAULT_VALUE(), V::VertexNormals::SET_MISSING);
+    EXPECT_EQ(EncoderOptions::FBXEncoder::FacesWithHoles::DEFAULT_VALUE(),
+              V::FacesWithHoles::TRIANGULATE_FACES_WITH_HOLES);
 }
 
 } // namespace

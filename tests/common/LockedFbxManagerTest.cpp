@@ -1,4 +1,4 @@
-#include "frame/LockedFbxManager.h"
+#include "common/LockedFbxManager.h"
 
 #include <fbxsdk.h>
 #include <gtest/gtest.h>

@@ -18,13 +18,21 @@ int32_t readInt(mdr::AttributeMap const* map, std::wstring const& key, int32_t f
 double readFloat(mdr::AttributeMap const* map, std::wstring const& key, double fallback);
 bool readString(mdr::AttributeMap const* map, std::wstring const& key, std::wstring& out);
 
-// The enumerant id of an enumerated option's value; unreadable or unknown values give the fallback id.
-template <typename T> int readEnumId(mdr::AttributeMap const* map, int fallbackId) {
+// Reads of an option declared in EncoderOptions: an unreadable value gives the declaration's default.
+template <typename T> bool readBoolOption(mdr::AttributeMap const* map) {
+    return readBool(map, T::KEY(), T::DEFAULT_VALUE());
+}
+// An enumerated option's value; unknown values too give the default.
+template <typename T> typename T::Value readEnum(mdr::AttributeMap const* map) {
     std::wstring value;
     if (!readString(map, T::KEY(), value))
-        return fallbackId;
+        return T::DEFAULT_VALUE();
     int id = T::ENUMERANTS().getIdByValue(value.c_str());
-    return id < 0 ? fallbackId : id;
+    return id < 0 ? T::DEFAULT_VALUE() : static_cast<typename T::Value>(id);
+}
+// The enumerant text of an enumerated option's value.
+template <typename T> wchar_t const* enumText(typename T::Value value) {
+    return T::ENUMERANTS().getCValueById(static_cast<int>(value));
 }
 
 // The callbacks as the kind an encoder needs; status 27 when they are null or of another kind.

@@ -1,6 +1,6 @@
 // The real plug-in, loaded as a shared library by the host.
 
-#include "LogCapture.h"
+#include "../support/LogCapture.h"
 
 #include "mdr/EncoderInfo.h"
 #include "mdrx/Annotations.h"

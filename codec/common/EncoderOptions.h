@@ -10,58 +10,90 @@
 #include <cstdint>
 #include <string>
 
+namespace EncoderOptions {
+namespace Values {
+
+// The values of the enumerated options, numbered as their enumerants; each option type names its own as Value.
+enum class FileGranularity : int { MEMORY_BUDGET = 0, START_SHAPE = 1 };
+enum class MeshGranularity : int { AS_GENERATED = 0, PER_MATERIAL = 1, INSTANCED = 2 };
+enum class VertexNormals : int { PASS = 0, NONE = 1, SET_MISSING = 2, SET_ALL = 3 };
+enum class NormalsIndexing : int { INDEXED = 0, SEPARATED = 1 };
+enum class TextureCoordinates : int { NONE = 0, FIRST = 1, ALL = 2 };
+enum class LocalOffset : int {
+    NONE = 0,
+    MODEL_CENTROID = 1,
+    MODEL_CENTROID_BOTTOM = 2,
+    SHAPE_CENTROID = 3,
+    SHAPE_CENTROID_BOTTOM = 4
+};
+enum class FileType : int { TEXT = 0, BINARY = 1 };
+enum class ExistingFiles : int { OVERWRITE = 0, SKIP = 1 };
+enum class FacesWithHoles : int {
+    PASS = 0,
+    TRIANGULATE_FACES_WITH_HOLES = 1,
+    DISCARD_HOLES = 2,
+    CONVERT_HOLES_TO_FACES = 3
+};
+
+} // namespace Values
+
 namespace {
 namespace defaultItems {
 
+// One enumerant: the value's number and name, and its description.
+#define MDR_ENUMERANT(Enum, Name, Description)                                                                         \
+    { static_cast<int>(Values::Enum::Name), L"" #Name, Description }
+
 mdrx::StringEnum::PodItem const FILE_GRANULARITY[] = {
-    {0, L"MEMORY_BUDGET", L"One file as long as Memory Budget is not exceeded"},
-    {1, L"START_SHAPE", L"One file per start shape"},
+    MDR_ENUMERANT(FileGranularity, MEMORY_BUDGET, L"One file as long as Memory Budget is not exceeded"),
+    MDR_ENUMERANT(FileGranularity, START_SHAPE, L"One file per start shape"),
 };
 mdrx::StringEnum::PodItem const MESH_GRANULARITY[] = {
-    {0, L"AS_GENERATED", L"Do not merge any meshes"},
-    {1, L"PER_MATERIAL", L"Merge meshes by material"},
-    {2, L"INSTANCED", L"Reuse asset instances, merge generated meshes by material"},
+    MDR_ENUMERANT(MeshGranularity, AS_GENERATED, L"Do not merge any meshes"),
+    MDR_ENUMERANT(MeshGranularity, PER_MATERIAL, L"Merge meshes by material"),
+    MDR_ENUMERANT(MeshGranularity, INSTANCED, L"Reuse asset instances, merge generated meshes by material"),
 };
 mdrx::StringEnum::PodItem const VERTEX_NORMALS[] = {
-    {0, L"PASS", L"Write vertex normals"},
-    {1, L"NONE", L"Do not write any vertex normals"},
-    {2, L"SET_MISSING", L"Write face normal if vertex normal is missing"},
-    {3, L"SET_ALL", L"Always write face normal"},
+    MDR_ENUMERANT(VertexNormals, PASS, L"Write vertex normals"),
+    MDR_ENUMERANT(VertexNormals, NONE, L"Do not write any vertex normals"),
+    MDR_ENUMERANT(VertexNormals, SET_MISSING, L"Write face normal if vertex normal is missing"),
+    MDR_ENUMERANT(VertexNormals, SET_ALL, L"Always write face normal"),
 };
 mdrx::StringEnum::PodItem const NORMALS_BEHAVIOR[] = {
-    {0, L"INDEXED", L"Allow shared normals"},
-    {1, L"SEPARATED", L"Force separated normals"},
+    MDR_ENUMERANT(NormalsIndexing, INDEXED, L"Allow shared normals"),
+    MDR_ENUMERANT(NormalsIndexing, SEPARATED, L"Force separated normals"),
 };
 mdrx::StringEnum::PodItem const TEXCOORDS[] = {
-    {0, L"NONE", L"Do not write any UVs"},
-    {1, L"FIRST", L"Only write first layer of UVs"},
-    {2, L"ALL", L"Write all UV layers"},
+    MDR_ENUMERANT(TextureCoordinates, NONE, L"Do not write any UVs"),
+    MDR_ENUMERANT(TextureCoordinates, FIRST, L"Only write first layer of UVs"),
+    MDR_ENUMERANT(TextureCoordinates, ALL, L"Write all UV layers"),
 };
 mdrx::StringEnum::PodItem const LOCAL_OFFSET[] = {
-    {0, L"NONE", L"None"},
-    {1, L"MODEL_CENTROID", L"Model Centroid"},
-    {2, L"MODEL_CENTROID_BOTTOM", L"Model Centroid Bottom"},
-    {3, L"SHAPE_CENTROID", L"Shape Centroid"},
-    {4, L"SHAPE_CENTROID_BOTTOM", L"Shape Centroid Bottom"},
+    MDR_ENUMERANT(LocalOffset, NONE, L"None"),
+    MDR_ENUMERANT(LocalOffset, MODEL_CENTROID, L"Model Centroid"),
+    MDR_ENUMERANT(LocalOffset, MODEL_CENTROID_BOTTOM, L"Model Centroid Bottom"),
+    MDR_ENUMERANT(LocalOffset, SHAPE_CENTROID, L"Shape Centroid"),
+    MDR_ENUMERANT(LocalOffset, SHAPE_CENTROID_BOTTOM, L"Shape Centroid Bottom"),
 };
 mdrx::StringEnum::PodItem const FILE_TYPE[] = {
-    {0, L"TEXT", L"Text"},
-    {1, L"BINARY", L"Binary"},
+    MDR_ENUMERANT(FileType, TEXT, L"Text"),
+    MDR_ENUMERANT(FileType, BINARY, L"Binary"),
 };
 mdrx::StringEnum::PodItem const EXISTING_FILES[] = {
-    {0, L"OVERWRITE", L"Overwrite existing files"},
-    {1, L"SKIP", L"Skip existing files"},
+    MDR_ENUMERANT(ExistingFiles, OVERWRITE, L"Overwrite existing files"),
+    MDR_ENUMERANT(ExistingFiles, SKIP, L"Skip existing files"),
 };
 mdrx::StringEnum::PodItem const FACES_WITH_HOLES[] = {
-    {0, L"PASS", L"Write as holes"},
-    {1, L"TRIANGULATE_FACES_WITH_HOLES", L"Triangulate faces with holes"},
-    {2, L"DISCARD_HOLES", L"Discard holes"},
-    {3, L"CONVERT_HOLES_TO_FACES", L"Convert holes to faces"},
+    MDR_ENUMERANT(FacesWithHoles, PASS, L"Write as holes"),
+    MDR_ENUMERANT(FacesWithHoles, TRIANGULATE_FACES_WITH_HOLES, L"Triangulate faces with holes"),
+    MDR_ENUMERANT(FacesWithHoles, DISCARD_HOLES, L"Discard holes"),
+    MDR_ENUMERANT(FacesWithHoles, CONVERT_HOLES_TO_FACES, L"Convert holes to faces"),
 };
+
+#undef MDR_ENUMERANT
+
 } // namespace defaultItems
 } // namespace
-
-namespace EncoderOptions {
 
 // Kinds of option values, as they stand in an option map.
 struct BoolKind {};
@@ -125,11 +157,11 @@ using Double3 = std::array<double, 3>;
         return v;                                                                                                      \
     }
 
-#define MDR_OPTION_ENUM(Table, DefaultId)                                                                              \
+#define MDR_OPTION_ENUM(Table, ValueType, DefaultValue)                                                                \
     using Kind = EnumKind;                                                                                             \
-    static int const& DEFAULT_VALUE() {                                                                                \
-        static int const v = DefaultId;                                                                                \
-        return v;                                                                                                      \
+    using Value = Values::ValueType;                                                                                   \
+    static constexpr Value DEFAULT_VALUE() {                                                                           \
+        return Value::DefaultValue;                                                                                    \
     }                                                                                                                  \
     static mdrx::StringEnum const& ENUMERANTS() {                                                                      \
         static mdrx::StringEnum const e = makeEnum(defaultItems::Table);                                               \
@@ -202,7 +234,7 @@ MDR_OPTION(BaseName, L"baseName", L"Base Name",
 MDR_OPTION(FileGranularity, L"fileGranularity", L"File Granularity",
            L"Specifies the partition of the generated geometry into files.",
            3010, 1, false, false)
-    MDR_OPTION_ENUM(FILE_GRANULARITY, 0)
+    MDR_OPTION_ENUM(FILE_GRANULARITY, FileGranularity, MEMORY_BUDGET)
 };
 
 MDR_OPTION(MemoryBudget, L"memoryBudget", L"Memory Budget (MBytes)",
@@ -220,7 +252,7 @@ MDR_OPTION(InitialshapeGroups, L"createShapeGroups", L"Create Shape Groups",
 MDR_OPTION(MeshGranularity, L"meshGranularity", L"Mesh Granularity",
            L"Specifies the processing of meshes.",
            3040, 1, false, false)
-    MDR_OPTION_ENUM(MESH_GRANULARITY, 2)
+    MDR_OPTION_ENUM(MESH_GRANULARITY, MeshGranularity, INSTANCED)
 };
 
 MDR_OPTION(Materials, L"includeMaterials", L"Include Materials",
@@ -257,25 +289,25 @@ MDR_OPTION(AtlasAddWrapBorder, L"atlasAddWrapBorder", L"Texture Atlas Border",
 MDR_OPTION(VertexNormalAction, L"vertexNormals", L"Vertex Normals",
            L"Controls the export of vertex normals.",
            5020, 2, false, false)
-    MDR_OPTION_ENUM(VERTEX_NORMALS, 0)
+    MDR_OPTION_ENUM(VERTEX_NORMALS, VertexNormals, PASS)
 };
 
 MDR_OPTION(NormalsBehavior, L"normalsIndexing", L"Normals Indexing",
            L"Choose indexed (shared) or separated normals per face vertex.",
            5030, 2, false, false)
-    MDR_OPTION_ENUM(NORMALS_BEHAVIOR, 0)
+    MDR_OPTION_ENUM(NORMALS_BEHAVIOR, NormalsIndexing, INDEXED)
 };
 
 MDR_OPTION(Texcoords, L"textureCoordinates", L"Texture Coordinates",
            L"Choose which - if any - texture coordinate layers to export.",
            5040, 2, false, false)
-    MDR_OPTION_ENUM(TEXCOORDS, 2)
+    MDR_OPTION_ENUM(TEXCOORDS, TextureCoordinates, ALL)
 };
 
 MDR_OPTION(LocalOffset, L"localOffset", L"Local Offset",
            L"Local (= per shape or model) offset for exported geometry.",
            7010, 2, false, false)
-    MDR_OPTION_ENUM(LOCAL_OFFSET, 0)
+    MDR_OPTION_ENUM(LOCAL_OFFSET, LocalOffset, NONE)
 };
 
 MDR_OPTION(GlobalOffset, L"globalOffset", L"Global Offset",
@@ -287,7 +319,7 @@ MDR_OPTION(GlobalOffset, L"globalOffset", L"Global Offset",
 MDR_OPTION(FileType, L"fileType", L"File Type",
            L"Specifies geometry file type.",
            7030, 5, false, false)
-    MDR_OPTION_ENUM(FILE_TYPE, 0)
+    MDR_OPTION_ENUM(FILE_TYPE, FileType, TEXT)
 };
 
 MDR_OPTION(EmbedTextures, L"embedTextures", L"Embed Textures",
@@ -305,7 +337,7 @@ MDR_OPTION(NameDelimiter, L"shapeNameDelimiter", L"Shape Name Delimiter",
 MDR_OPTION(ExistingFiles, L"existingFiles", L"Existing Files",
            L"Specifies how files should be written during the export run. The log file will be written anyways.",
            7100, 5, false, false)
-    MDR_OPTION_ENUM(EXISTING_FILES, 0)
+    MDR_OPTION_ENUM(EXISTING_FILES, ExistingFiles, OVERWRITE)
 };
 
 MDR_OPTION(WriteLog, L"writeLog", L"Write Log",
@@ -362,7 +394,7 @@ MDR_OPTION(Triangulate, L"triangulateMeshes", L"Triangulate Meshes",
 MDR_OPTION(FacesWithHoles, L"facesWithHoles", L"Faces With Holes",
            L"Specifies how faces with holes should be handled during the export.",
            9080, 2, false, false)
-    MDR_OPTION_ENUM(FACES_WITH_HOLES, 0)
+    MDR_OPTION_ENUM(FACES_WITH_HOLES, FacesWithHoles, PASS)
 };
 // clang-format on
 
@@ -388,20 +420,14 @@ struct CreateTextureAtlases : Common::CreateTextureAtlases {};
 struct MaxAtlasDim : Common::MaxAtlasDim {};
 struct AtlasAddWrapBorder : Common::AtlasAddWrapBorder {};
 struct VertexNormalAction : Common::VertexNormalAction {
-    static int const& DEFAULT_VALUE() {
-        static int const v = 2;
-        return v;
-    }
+    static constexpr Value DEFAULT_VALUE() { return Value::SET_MISSING; }
 };
 struct NormalsBehavior : Common::NormalsBehavior {};
 struct Texcoords : Common::Texcoords {};
 struct LocalOffset : Common::LocalOffset {};
 struct GlobalOffset : Common::GlobalOffset {};
 struct FileType : Common::FileType {
-    static int const& DEFAULT_VALUE() {
-        static int const v = 1;
-        return v;
-    }
+    static constexpr Value DEFAULT_VALUE() { return Value::BINARY; }
 };
 struct EmbedTextures : Common::EmbedTextures {
     static std::wstring const& DESCRIPTION() {
@@ -420,10 +446,7 @@ struct MergeNormals : Common::MergeNormals {};
 struct MergeTexcoords : Common::MergeTexcoords {};
 struct Triangulate : Common::Triangulate {};
 struct FacesWithHoles : Common::FacesWithHoles {
-    static int const& DEFAULT_VALUE() {
-        static int const v = 1;
-        return v;
-    }
+    static constexpr Value DEFAULT_VALUE() { return Value::TRIANGULATE_FACES_WITH_HOLES; }
 };
 
 } // namespace FBXEncoder

@@ -1,6 +1,6 @@
 // Choice of texture encoder, file naming and encoder options of the texture writer.
 
-#include "frame/TextureWriter.h"
+#include "common/TextureWriter.h"
 
 #include "mdrx/EncoderInfoBuilder.h"
 #include "mdrx/ExtensionManager.h"

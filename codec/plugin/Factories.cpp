@@ -1,6 +1,7 @@
 #include "Factories.h"
 
-#include "Icons.h"
+#include "../common/FbxExtension.h"
+#include "../common/Icons.h"
 
 #include "../export/FBXEncoder.h"
 #include "../import/FBXAdaptor.h"
@@ -26,7 +27,7 @@ bool FBXAdaptorFactory::canHandleURI(std::shared_ptr<mdrx::URI> uri) const {
 
 FBXDecoderFactory::FBXDecoderFactory()
     : mdrx::DecoderFactory(mdr::CT_GEOMETRY, FBXDecoder::ID, FBXDecoder::NAME, FBXDecoder::DESCRIPTION,
-                           mdrx::FileExtensions(std::wstring(L".fbx")), Icons::FBX64X64_PNG,
+                           mdrx::FileExtensions(std::wstring(common::FBX_EXTENSION)), Icons::FBX64X64_PNG,
                            mdrx::DecoderFactory::ER_EMBEDDED) {}
 
 mdrx::Extension* FBXDecoderFactory::create() const {
@@ -53,4 +54,8 @@ std::wstring const& FBXResolveMapProviderFactory::getName() const {
 }
 std::wstring const& FBXResolveMapProviderFactory::getDescription() const {
     return FBXResolveMapProvider::DESCRIPTION;
+}
+
+bool FBXResolveMapProviderFactory::canHandleURI(std::shared_ptr<mdrx::URI> uri) const {
+    return uri && common::hasFbxExtension(*uri);
 }
