@@ -174,7 +174,7 @@ template <typename Element, typename Fn> void withCornerEntries(Element const& e
 }
 
 // The polygons' first corners (counted over all polygons), one more for the end: read from the
-// mesh once, for the passes over the corners.
+// mesh once, for the passes over the corners. A polygon's corners are followed by the next one's.
 std::vector<int> polygonStarts(fbxsdk::FbxMesh const& mesh) {
     int const polygons = mesh.GetPolygonCount();
     std::vector<int> starts(static_cast<size_t>(polygons) + 1);

@@ -66,6 +66,11 @@ template <typename T> void copyFresh(std::vector<T>& to, std::vector<T> const& f
     reserveFresh(to, from.size());
     to.assign(from.begin(), from.end());
 }
+template <typename T> void copyFresh(std::vector<std::vector<T>>& to, std::vector<std::vector<T>> const& from) {
+    to.resize(from.size());
+    for (size_t s = 0; s < from.size(); ++s)
+        copyFresh(to[s], from[s]);
+}
 
 void appendWarning(std::wstring& warnings, std::wstring const& name, std::wstring const& text) {
     if (!warnings.empty())
@@ -269,10 +274,12 @@ std::shared_ptr<Mesh::Data> filtered(Mesh::Data const& in, uint32_t faceCount, u
     return data;
 }
 
-// Arrays that grew piece by piece keep room beyond their size; a mesh holds none where that is
-// cheap to give back (a large array's spare room is address space never touched).
+// Arrays that grew piece by piece keep room beyond their size. A mesh keeps none where that is
+// cheap to give back, and no large share of a large array's: that room may have been taken whole
+// for the first guess of the array's size.
 template <typename T> void fit(std::vector<T>& v) {
-    if (v.capacity() > v.size() && v.size() * sizeof(T) < (size_t(1) << 20))
+    if (v.capacity() > v.size() &&
+        (v.size() * sizeof(T) < (size_t(1) << 20) || v.capacity() - v.size() > v.capacity() / 8))
         v.shrink_to_fit();
 }
 void fitCapacity(Mesh::Data& d) {
@@ -478,19 +485,13 @@ void MeshBuilder::takeBase() const {
             copyFresh(d.vertexCoords, b.vertexCoords);
             copyFresh(d.normalCoords, b.normalCoords);
         }
-        d.uvCoords.resize(b.uvCoords.size());
-        for (size_t s = 0; s < b.uvCoords.size(); ++s)
-            copyFresh(d.uvCoords[s], b.uvCoords[s]);
+        copyFresh(d.uvCoords, b.uvCoords);
         copyFresh(d.vertexOffsets, b.vertexOffsets);
         copyFresh(d.vertexIndices, b.vertexIndices);
         copyFresh(d.normalOffsets, b.normalOffsets);
         copyFresh(d.normalIndices, b.normalIndices);
-        d.uvOffsets.resize(b.uvOffsets.size());
-        for (size_t s = 0; s < b.uvOffsets.size(); ++s)
-            copyFresh(d.uvOffsets[s], b.uvOffsets[s]);
-        d.uvIndices.resize(b.uvIndices.size());
-        for (size_t s = 0; s < b.uvIndices.size(); ++s)
-            copyFresh(d.uvIndices[s], b.uvIndices[s]);
+        copyFresh(d.uvOffsets, b.uvOffsets);
+        copyFresh(d.uvIndices, b.uvIndices);
         copyFresh(d.holeOffsets, b.holeOffsets);
         copyFresh(d.holeIndices, b.holeIndices);
         copyFresh(d.encircling, b.encircling);
