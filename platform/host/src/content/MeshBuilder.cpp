@@ -460,43 +460,34 @@ void MeshBuilder::takeBase() const {
     std::shared_ptr<Mesh::Data const> base = std::move(mBase);
     mBase.reset();
     uint32_t const faces = base->faceCount();
-    if (base.use_count() == 1) {
-        auto& b = const_cast<Mesh::Data&>(*base);
-        d.vertexCoords = std::move(b.vertexCoords);
-        d.normalCoords = std::move(b.normalCoords);
+    // The last holder's arrays are taken as they are, others copied; the base is changed only then.
+    bool const last = base.use_count() == 1;
+    auto& b = const_cast<Mesh::Data&>(*base);
+    auto take = [last](auto& to, auto& from) {
+        if (last)
+            to = std::move(from);
+        else
+            copyFresh(to, from);
+    };
+    if (last || mTransform.empty()) {
+        take(d.vertexCoords, b.vertexCoords);
+        take(d.normalCoords, b.normalCoords);
         if (!mTransform.empty())
             transformCoords(d.vertexCoords, d.vertexCoords, d.normalCoords, d.normalCoords, mTransform);
-        d.uvCoords = std::move(b.uvCoords);
-        d.vertexOffsets = std::move(b.vertexOffsets);
-        d.vertexIndices = std::move(b.vertexIndices);
-        d.normalOffsets = std::move(b.normalOffsets);
-        d.normalIndices = std::move(b.normalIndices);
-        d.uvOffsets = std::move(b.uvOffsets);
-        d.uvIndices = std::move(b.uvIndices);
-        d.holeOffsets = std::move(b.holeOffsets);
-        d.holeIndices = std::move(b.holeIndices);
-        d.encircling = std::move(b.encircling);
-        d.faceMaterials = std::move(b.faceMaterials);
     } else {
-        Mesh::Data const& b = *base;
-        if (!mTransform.empty()) {
-            transformCoords(b.vertexCoords, d.vertexCoords, b.normalCoords, d.normalCoords, mTransform);
-        } else {
-            copyFresh(d.vertexCoords, b.vertexCoords);
-            copyFresh(d.normalCoords, b.normalCoords);
-        }
-        copyFresh(d.uvCoords, b.uvCoords);
-        copyFresh(d.vertexOffsets, b.vertexOffsets);
-        copyFresh(d.vertexIndices, b.vertexIndices);
-        copyFresh(d.normalOffsets, b.normalOffsets);
-        copyFresh(d.normalIndices, b.normalIndices);
-        copyFresh(d.uvOffsets, b.uvOffsets);
-        copyFresh(d.uvIndices, b.uvIndices);
-        copyFresh(d.holeOffsets, b.holeOffsets);
-        copyFresh(d.holeIndices, b.holeIndices);
-        copyFresh(d.encircling, b.encircling);
-        copyFresh(d.faceMaterials, b.faceMaterials);
+        transformCoords(b.vertexCoords, d.vertexCoords, b.normalCoords, d.normalCoords, mTransform);
     }
+    take(d.uvCoords, b.uvCoords);
+    take(d.vertexOffsets, b.vertexOffsets);
+    take(d.vertexIndices, b.vertexIndices);
+    take(d.normalOffsets, b.normalOffsets);
+    take(d.normalIndices, b.normalIndices);
+    take(d.uvOffsets, b.uvOffsets);
+    take(d.uvIndices, b.uvIndices);
+    take(d.holeOffsets, b.holeOffsets);
+    take(d.holeIndices, b.holeIndices);
+    take(d.encircling, b.encircling);
+    take(d.faceMaterials, b.faceMaterials);
     mTransform.clear();
     // Checked arrays stay checked: only the placement of their coordinates changed.
     d.checked = base->checked;
