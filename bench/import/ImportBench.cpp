@@ -7,7 +7,9 @@
 //  - city: the host's synthetic city of 1750 lots (about 1.05 M polygons in 10,500 mesh nodes
 //    that share 3,500 meshes), written by `mdr-host export --synthetic 1750`.
 // The three take turns for a number of runs (argument 1, default 5); the figures are medians with
-// their range. Each child's peak memory is its own peak resident size.
+// their range. Each child's peak memory is its own peak resident size. A spawned child's peak starts
+// from the size of the process it was spawned from, so the files are written by children too and
+// this process stays small.
 //
 // `import_bench --scaling [RUNS [LARGEST]]` decodes the city at about 0.2, 2 and 10 M polygons (or
 // up to LARGEST millions) and prints time and memory per polygon. A size is skipped when the
@@ -286,6 +288,8 @@ int Scaling(const std::string& self, int runs, double largest) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "grid") == 0)
+        return bench::WriteGridFile(argv[2], kGridSide, kGridSide) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "library") == 0)
         return ReadLibrary(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "host") == 0)
@@ -299,8 +303,10 @@ int main(int argc, char** argv) {
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
 
     const std::string grid = (fs::path(kFolder) / "grid.fbx").string();
-    if (!bench::WriteGridFile(grid.c_str(), kGridSide, kGridSide))
+    if (!bench::RunChild({self, "grid", grid}).ok) {
+        std::printf("the grid could not be written\n");
         return 1;
+    }
     const std::string city = WriteCity(kCityLots);
     if (city.empty()) {
         std::printf("the city could not be written\n");

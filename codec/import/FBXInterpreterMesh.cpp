@@ -9,10 +9,14 @@
 
 #include <fbxsdk.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <optional>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -111,47 +115,115 @@ template <typename Element> int controlPointEntry(Element const& element, int i,
 // The direct-array position of the value that a layer element gives one corner of a polygon, as
 // the mesh's per-corner getters find it: by the element's mapping the control point, the corner
 // (counted over all polygons), the polygon or the one value for all, then through the index
-// array unless the element refers directly. -1 when the element gives the corner nothing. The
-// element's modes and index array are read once, not per corner.
-class CornerEntries {
+// array unless the element refers directly. -1 when the element gives the corner nothing. Made for
+// the element's modes, read once, not per corner.
+template <fbxsdk::FbxLayerElement::EMappingMode Mapping, bool Indexed> class CornerEntries {
 public:
     template <typename Element>
     explicit CornerEntries(Element const& element)
-        : mMapping(element.GetMappingMode()),
-          mIndices(element.GetReferenceMode() != fbxsdk::FbxLayerElement::eDirect ? &element.GetIndexArray() : nullptr),
-          mIndexCount(mIndices != nullptr ? mIndices->GetCount() : 0) {}
+        : mIndices(element.GetIndexArray()), mIndexCount(Indexed ? mIndices.GetCount() : 0) {}
 
     int operator()(int polygon, int corner, int controlPoint) const {
         using fbxsdk::FbxLayerElement;
-        int item = -1;
-        switch (mMapping) {
-        case FbxLayerElement::eByControlPoint:
+        int item = 0;
+        if constexpr (Mapping == FbxLayerElement::eByControlPoint)
             item = controlPoint;
-            break;
-        case FbxLayerElement::eByPolygonVertex:
+        else if constexpr (Mapping == FbxLayerElement::eByPolygonVertex)
             item = corner;
-            break;
-        case FbxLayerElement::eByPolygon:
+        else if constexpr (Mapping == FbxLayerElement::eByPolygon)
             item = polygon;
-            break;
-        case FbxLayerElement::eAllSame:
-            item = 0;
-            break;
-        default:
-            return -1;
-        }
         if (item < 0)
             return -1;
-        if (mIndices != nullptr)
-            return item < mIndexCount ? mIndices->GetAt(item) : -1;
+        if constexpr (Indexed)
+            return item < mIndexCount ? mIndices.GetAt(item) : -1;
         return item;
     }
 
 private:
-    fbxsdk::FbxLayerElement::EMappingMode mMapping;
-    fbxsdk::FbxLayerElementArrayTemplate<int> const* mIndices;
+    fbxsdk::FbxLayerElementArrayTemplate<int> const& mIndices;
     int mIndexCount;
 };
+
+// The entries of an element whose mapping gives corners nothing.
+struct NoCornerEntries {
+    int operator()(int, int, int) const { return -1; }
+};
+
+// Calls fn with the corner entries of the element's modes.
+template <typename Element, typename Fn> void withCornerEntries(Element const& element, Fn&& fn) {
+    using fbxsdk::FbxLayerElement;
+    bool const indexed = element.GetReferenceMode() != FbxLayerElement::eDirect;
+    auto entries = [&](auto mapping) {
+        if (indexed)
+            fn(CornerEntries<decltype(mapping)::value, true>(element));
+        else
+            fn(CornerEntries<decltype(mapping)::value, false>(element));
+    };
+    switch (element.GetMappingMode()) {
+    case FbxLayerElement::eByControlPoint:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eByControlPoint>());
+    case FbxLayerElement::eByPolygonVertex:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eByPolygonVertex>());
+    case FbxLayerElement::eByPolygon:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eByPolygon>());
+    case FbxLayerElement::eAllSame:
+        return entries(std::integral_constant<FbxLayerElement::EMappingMode, FbxLayerElement::eAllSame>());
+    default:
+        return fn(NoCornerEntries());
+    }
+}
+
+// The polygons' first corners (counted over all polygons), one more for the end: read from the
+// mesh once, for the passes over the corners. A polygon's corners are followed by the next one's.
+std::vector<int> polygonStarts(fbxsdk::FbxMesh const& mesh) {
+    int const polygons = mesh.GetPolygonCount();
+    std::vector<int> starts(static_cast<size_t>(polygons) + 1);
+    int start = 0;
+    for (int p = 0; p < polygons; ++p) {
+        start = mesh.GetPolygonVertexIndex(p);
+        starts[static_cast<size_t>(p)] = start;
+        if (p + 1 == polygons)
+            starts[static_cast<size_t>(polygons)] = start + mesh.GetPolygonSize(p);
+    }
+    return starts;
+}
+
+// Calls fn(polygon, corner, control point) for every corner of every polygon, in order; `corner`
+// counts the corners over all polygons.
+template <typename Fn> void forEachCorner(std::vector<int> const& starts, int const* corners, Fn&& fn) {
+    auto const polygons = static_cast<int>(starts.size()) - 1;
+    for (int p = 0; p < polygons; ++p) {
+        int const end = starts[static_cast<size_t>(p) + 1];
+        for (int corner = starts[static_cast<size_t>(p)]; corner < end; ++corner)
+            fn(p, corner, corners[corner]);
+    }
+}
+
+// Takes the whole pages of [p, p + bytes) from the system in one step, for memory about to be
+// written. Written page by page, each fresh page costs a fault, several times what it costs to take
+// them all at once; pages the process holds already cost little.
+void takePages(void* p, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static auto const page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t const first = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t const last = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    // Without it (an older system) the pages come as they are written.
+    if (last >= first + 2 * page)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// A new list of `count` values, about to be written whole.
+template <typename T> std::vector<T> freshList(size_t count) {
+    std::vector<T> list;
+    list.reserve(count);
+    takePages(list.data(), count * sizeof(T));
+    list.resize(count);
+    return list;
+}
 
 // The slots of the UV sets mapped by control point, in the order their corner indices are added.
 std::vector<uint32_t> controlPointSlots(std::vector<int> const& uvSets, SlotSets const& slotSets) {
@@ -162,13 +234,42 @@ std::vector<uint32_t> controlPointSlots(std::vector<int> const& uvSets, SlotSets
     return slots;
 }
 
+// What the conversion is making, for the error when memory runs out; the text is made only then.
+struct Making {
+    enum Part { MESH, VERTICES, FACES, NORMALS, UVS } part = MESH;
+    size_t count = 0;
+    size_t corners = 0;
+    std::string uvSet;
+
+    void set(Part now, size_t n, size_t cornerCount = 0) {
+        part = now;
+        count = n;
+        corners = cornerCount;
+    }
+    std::string text() const {
+        std::string const n = std::to_string(count);
+        switch (part) {
+        case VERTICES:
+            return "the vertex coordinates (" + n + " control points, " + std::to_string(count * 3 * sizeof(double)) +
+                   " bytes)";
+        case FACES:
+            return "the faces (" + n + " polygons, " + std::to_string(corners) + " corners)";
+        case NORMALS:
+            return "the normals (" + n + " normals, " + std::to_string(count * 3 * sizeof(double)) + " bytes)";
+        case UVS:
+            return "the texture coordinates of UV set '" + uvSet + "' (" + n + " coordinates)";
+        default:
+            return "the mesh";
+        }
+    }
+};
+
 } // namespace
 
 void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
     using fbxsdk::FbxLayerElement;
 
-    // What is being made, for the error when memory runs out.
-    std::string making = "the mesh";
+    Making making;
     try {
         fbxsdk::FbxLayerElementNormal const* const normalElement =
             mesh->GetElementNormalCount() > 0 ? mesh->GetElementNormal(0) : nullptr;
@@ -206,10 +307,9 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         int const controlPointCount = mesh->GetControlPointsCount();
         auto const points = static_cast<size_t>(controlPointCount);
         fbxsdk::FbxVector4 const* const controlPoints = mesh->GetControlPoints();
-        making = "the vertex coordinates (" + std::to_string(points) + " control points, " +
-                 std::to_string(points * 3 * sizeof(double)) + " bytes)";
+        making.set(Making::VERTICES, points);
         {
-            std::vector<double> coords(3 * points);
+            std::vector<double> coords = freshList<double>(3 * points);
             double* out = coords.data();
             for (int i = 0; i < controlPointCount; ++i) {
                 *out++ = controlPoints[i][0];
@@ -242,28 +342,31 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         int const polygonCount = mesh->GetPolygonCount();
         int const cornerCount = mesh->GetPolygonVertexCount();
         int const* const corners = mesh->GetPolygonVertices();
-        making =
-            "the faces (" + std::to_string(polygonCount) + " polygons, " + std::to_string(cornerCount) + " corners)";
+        making.set(Making::FACES, static_cast<size_t>(polygonCount), static_cast<size_t>(cornerCount));
+        std::vector<int> const starts = polygonStarts(*mesh);
         bool hasUnassignedFaces = false;
+        fbxsdk::FbxLayerElementArrayTemplate<int> const* const materialIndices =
+            materialElement != nullptr ? &materialElement->GetIndexArray() : nullptr;
+        int const materialIndexCount = materialIndices != nullptr ? materialIndices->GetCount() : 0;
         int materialIndex = 0;
         int encircling = -1;
         // Without a hole element no polygon is a hole.
         bool const holes = mesh->GetElementHoleCount() > 0;
         for (int p = 0; p < polygonCount; ++p) {
             uint32_t const face = builder->addFace();
-            if (materialElement != nullptr) {
-                int const v = indexAt(materialElement->GetIndexArray(), p, materialIndex);
-                if (v < 0) {
+            if (materialIndices != nullptr) {
+                if (p < materialIndexCount)
+                    materialIndex = materialIndices->GetAt(p);
+                if (materialIndex < 0) {
                     builder->setFaceMaterialIndex(face, static_cast<uint32_t>(materialCount));
                     hasUnassignedFaces = true;
                 } else {
-                    builder->setFaceMaterialIndex(face, static_cast<uint32_t>(v));
+                    builder->setFaceMaterialIndex(face, static_cast<uint32_t>(materialIndex));
                 }
             }
-            int const start = mesh->GetPolygonVertexIndex(p);
-            int const size = mesh->GetPolygonSize(p);
-            for (int k = 0; k < size; ++k) {
-                auto const c = static_cast<uint32_t>(corners[start + k]);
+            int const end = starts[static_cast<size_t>(p) + 1];
+            for (int k = starts[static_cast<size_t>(p)]; k < end; ++k) {
+                auto const c = static_cast<uint32_t>(corners[k]);
                 builder->addFaceVertexIndex(face, c);
                 if (normalsByControlPoint)
                     builder->addFaceNormalIndex(face, c);
@@ -284,9 +387,8 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
             auto const& direct = normalElement->GetDirectArray();
             std::vector<double> coords;
             if (normalsByControlPoint) {
-                making = "the normals (" + std::to_string(points) + " normals, " +
-                         std::to_string(points * 3 * sizeof(double)) + " bytes)";
-                coords.resize(3 * points);
+                making.set(Making::NORMALS, points);
+                coords = freshList<double>(3 * points);
                 double* out = coords.data();
                 int last = 0;
                 for (int i = 0; i < controlPointCount; ++i) {
@@ -297,21 +399,16 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                 }
             } else {
                 auto const count = static_cast<size_t>(std::max(cornerCount, 0));
-                making = "the normals (" + std::to_string(count) + " normals, " +
-                         std::to_string(count * 3 * sizeof(double)) + " bytes)";
-                coords.resize(3 * count);
+                making.set(Making::NORMALS, count);
+                coords = freshList<double>(3 * count);
                 double* out = coords.data();
                 double* const end = out + coords.size();
                 int const directCount = direct.GetCount();
-                CornerEntries const entries(*normalElement);
                 uint32_t n = 0;
-                for (int p = 0; p < polygonCount; ++p) {
-                    int const start = mesh->GetPolygonVertexIndex(p);
-                    int const size = mesh->GetPolygonSize(p);
-                    for (int k = 0; k < size; ++k) {
+                withCornerEntries(*normalElement, [&](auto const& entries) {
+                    forEachCorner(starts, corners, [&](int p, int corner, int c) {
                         // A corner the element gives no normal gets (0, 0, 0).
-                        int const c = corners[start + k];
-                        int const e = c < 0 ? -1 : entries(p, start + k, c);
+                        int const e = c < 0 ? -1 : entries(p, corner, c);
                         fbxsdk::FbxVector4 const normal =
                             e >= 0 && e < directCount ? direct.GetAt(e) : fbxsdk::FbxVector4(0.0, 0.0, 0.0, 0.0);
                         if (out == end)
@@ -320,8 +417,8 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                         *out++ = normal[1];
                         *out++ = normal[2];
                         builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
-                    }
-                }
+                    });
+                });
                 coords.resize(static_cast<size_t>(out - coords.data()));
             }
             builder->addNormalCoords(std::move(coords));
@@ -337,11 +434,12 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                 fbxsdk::FbxLayerElementUV const* uv = mesh->GetElementUV(j, FbxLayerElement::eUnknown);
                 if (slots.empty() || uv == nullptr)
                     continue;
+                making.set(Making::UVS, 0);
+                making.uvSet = uvSetNames.GetStringAt(j);
                 std::vector<double> coords;
                 if (uv->GetMappingMode() == FbxLayerElement::eByControlPoint) {
-                    making = "the texture coordinates of UV set '" + std::string(uvSetNames.GetStringAt(j)) + "' (" +
-                             std::to_string(points) + " coordinates)";
-                    coords.resize(2 * points);
+                    making.count = points;
+                    coords = freshList<double>(2 * points);
                     double* out = coords.data();
                     auto const& direct = uv->GetDirectArray();
                     int last = 0;
@@ -357,49 +455,51 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                     fbxsdk::FbxLayerElementUV const* const named = mesh->GetElementUV(uvSetNames.GetStringAt(j));
                     int const directCount = named != nullptr ? named->GetDirectArray().GetCount() : 0;
                     bool const none = named == nullptr || named->GetMappingMode() == FbxLayerElement::eNone;
-                    std::optional<CornerEntries> entries;
-                    if (named != nullptr)
-                        entries.emplace(*named);
-                    // The entry of a corner: >= 0 a value, -1 unmapped, -2 (0, 0).
-                    auto entry = [&](int p, int corner) {
-                        int const c = corners[corner];
-                        if (named == nullptr || c < 0)
-                            return -2;
-                        int const e = (*entries)(p, corner, c);
-                        if (e < 0)
-                            return none ? -2 : -1;
-                        return e < directCount ? e : -2;
-                    };
-                    size_t mapped = 0;
-                    for (int p = 0; p < polygonCount; ++p) {
-                        int const start = mesh->GetPolygonVertexIndex(p);
-                        int const size = mesh->GetPolygonSize(p);
-                        for (int k = 0; k < size; ++k)
-                            if (entry(p, start + k) != -1)
-                                ++mapped;
-                    }
-                    making = "the texture coordinates of UV set '" + std::string(uvSetNames.GetStringAt(j)) + "' (" +
-                             std::to_string(mapped) + " coordinates)";
-                    coords.resize(2 * mapped);
-                    double* out = coords.data();
                     std::vector<uint32_t> const setSlots(slots.begin(), slots.end());
-                    uint32_t n = 0;
-                    for (int p = 0; p < polygonCount; ++p) {
-                        int const start = mesh->GetPolygonVertexIndex(p);
-                        int const size = mesh->GetPolygonSize(p);
-                        for (int k = 0; k < size; ++k) {
-                            int const e = entry(p, start + k);
+                    auto fill = [&](auto const& entries) {
+                        // The entry of a corner: >= 0 a value, -1 unmapped, -2 (0, 0).
+                        auto entry = [&](int p, int corner, int c) {
+                            if (c < 0)
+                                return -2;
+                            int const e = entries(p, corner, c);
+                            if (e < 0)
+                                return none ? -2 : -1;
+                            return e < directCount ? e : -2;
+                        };
+                        // Room for every corner; the unmapped take none in the end.
+                        auto const count = static_cast<size_t>(std::max(cornerCount, 0));
+                        making.count = count;
+                        coords = freshList<double>(2 * count);
+                        double* out = coords.data();
+                        double* const end = out + coords.size();
+                        uint32_t n = 0;
+                        forEachCorner(starts, corners, [&](int p, int corner, int c) {
+                            int const e = entry(p, corner, c);
                             if (e == -1)
-                                continue;
+                                return;
                             fbxsdk::FbxVector2 const value =
                                 e >= 0 ? named->GetDirectArray().GetAt(e) : fbxsdk::FbxVector2(0.0, 0.0);
+                            if (out == end)
+                                throw std::length_error("the mesh's polygons hold more corners than it counts");
                             *out++ = value[0];
                             *out++ = value[1];
-                            for (uint32_t s : setSlots)
-                                builder->addFaceUVIndex(static_cast<uint32_t>(p), s, n);
+                            if (setSlots.size() == 1)
+                                builder->addFaceUVIndex(static_cast<uint32_t>(p), setSlots[0], n);
+                            else
+                                for (uint32_t s : setSlots)
+                                    builder->addFaceUVIndex(static_cast<uint32_t>(p), s, n);
                             ++n;
-                        }
-                    }
+                        });
+                        coords.resize(static_cast<size_t>(out - coords.data()));
+                        // Many unmapped corners: the list keeps only the room it uses.
+                        if (coords.size() < coords.capacity() - coords.capacity() / 8)
+                            coords.shrink_to_fit();
+                    };
+                    // Without such a set every corner reads (0, 0).
+                    if (named != nullptr)
+                        withCornerEntries(*named, fill);
+                    else
+                        fill(NoCornerEntries());
                 }
                 if (slots.size() == 1) {
                     builder->addUVCoords(static_cast<uint32_t>(*slots.begin()), std::move(coords));
@@ -414,6 +514,7 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         // Later nodes that show the mesh find its builder; the scene's copy is not read again.
         scenesMesh->Reset();
     } catch (std::bad_alloc const&) {
-        throw OutOfMemoryError("out of memory converting mesh '" + std::string(mesh->GetName()) + "': " + making);
+        throw OutOfMemoryError("out of memory converting mesh '" + std::string(mesh->GetName()) +
+                               "': " + making.text());
     }
 }

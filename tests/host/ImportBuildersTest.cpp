@@ -1,9 +1,11 @@
 #include "Fixtures.h"
 
 #include "mdrx/GeometryBuilder.h"
+#include "mdrx/MeshData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -219,6 +221,108 @@ TEST(MeshBuilder, MeshesAndBuildersDoNotChangeEachOther) {
     taking.addVertexCoords({7, 7, 7});
     EXPECT_EQ(taking.createShared()->getVertexCoords().size(), 15u);
     EXPECT_EQ(fourth->getVertexCoords().size(), 12u);
+}
+
+// A copy of a mesh that only moves it or changes its materials is not checked again; one that
+// changes its arrays is, like any builder, and a mesh made without a builder is checked when copied.
+TEST(MeshBuilder, ACopyIsCheckedAgainWhereItsArraysChangeOrCameFromElsewhere) {
+    auto mesh = holedQuad(fixtures::material(L"a"), fixtures::material(L"b"));
+    std::vector<double> const t = fixtures::translation(1, 2, 3);
+    std::wstring warnings;
+    struct Change {
+        char const* what;
+        void (*apply)(mdrx::MeshBuilder&);
+        std::wstring warning;
+        uint32_t faces;
+    };
+    Change const changes[] = {
+        {"nothing", [](mdrx::MeshBuilder&) {}, L"", 2},
+        {"materials", [](mdrx::MeshBuilder& b) { b.resetMaterials(); }, L"", 2},
+        {"a vertex index out of range",
+         [](mdrx::MeshBuilder& b) {
+             uint32_t const f = b.addFace();
+             for (uint32_t v : {0u, 1u, 99u})
+                 b.addFaceVertexIndex(f, v);
+         },
+         L"mesh 'quad': face 2 has a vertex index out of range, dropped", 2},
+        {"normal coordinates that make no whole vector",
+         [](mdrx::MeshBuilder& b) {
+             b.addNormalCoords(std::vector<double>{1, 0});
+         },
+         L"mesh 'quad': coordinates that do not make a whole vector were dropped", 2},
+        {"a face's material beyond the materials", [](mdrx::MeshBuilder& b) { b.setFaceMaterialIndex(1, 5); },
+         L"mesh 'quad': face 1 has material index 5 but the mesh has 2 materials", 2},
+    };
+    for (Change const& change : changes) {
+        SCOPED_TRACE(change.what);
+        mdrx::MeshBuilder copy(*mesh, t);
+        change.apply(copy);
+        warnings.clear();
+        auto m = copy.createShared(&warnings);
+        EXPECT_EQ(warnings, change.warning);
+        EXPECT_EQ(m->getFaceCount(), change.faces);
+        EXPECT_EQ(m->getHolesCount(), 1u);
+        EXPECT_EQ(m->getVertexCoords()[0], 1.0);
+        // A copy of the copy is as good.
+        warnings.clear();
+        auto again = mdrx::MeshBuilder(*m, t).createShared(&warnings);
+        EXPECT_EQ(again->getFaceCount(), change.faces);
+        EXPECT_EQ(again->getVertexCoords()[0], 2.0);
+    }
+
+    // Arrays made without a builder: a face with a vertex index out of range, a hole link to itself.
+    auto data = std::make_shared<mdrx::Mesh::Data>();
+    data->vertexCoords = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    data->vertexOffsets = {0, 3, 6};
+    data->vertexIndices = {0, 1, 2, 0, 1, 7};
+    data->holeOffsets = {0, 1, 1};
+    data->holeIndices = {0};
+    data->encircling = {-1, -1};
+    data->faceMaterials = {0, 0};
+    mdrx::Mesh const made(L"made", data);
+    warnings.clear();
+    auto m = mdrx::MeshBuilder(made, t).createShared(&warnings);
+    EXPECT_EQ(m->getFaceCount(), 1u);
+    EXPECT_EQ(m->getHolesCount(), 0u);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), L'\n'), 1) << std::string(warnings.begin(), warnings.end());
+}
+
+// Far more faces and corners than the room a builder makes at first, indices of every kind face
+// after face, as a decoder gives them: each face keeps its own.
+TEST(MeshBuilder, ManyFacesBeyondTheFirstRoomKeepTheirIndices) {
+    mdrx::MeshBuilder mb;
+    mb.addVertexCoords({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    uint32_t const faces = 5000;
+    for (uint32_t f = 0; f < faces; ++f) {
+        EXPECT_EQ(mb.addFace(), f);
+        mb.setFaceMaterialIndex(f, f % 3);
+        for (uint32_t k = 0; k < 3 + f % 3; ++k)
+            mb.addFaceVertexIndex(f, (f + k) % 3);
+    }
+    uint32_t n = 0;
+    for (uint32_t f = 0; f < faces; ++f)
+        for (uint32_t k = 0; k < 3 + f % 3; ++k) {
+            mb.addFaceNormalIndex(f, n);
+            mb.addFaceUVIndex(f, 1, n++);
+        }
+    mb.addNormalCoords(std::vector<double>(3 * n, 0.5));
+    mb.addUVCoords(1, std::vector<double>(2 * n, 0.25));
+    std::wstring warnings;
+    auto m = mb.createShared(&warnings);
+    EXPECT_EQ(warnings, L"");
+    ASSERT_EQ(m->getFaceCount(), faces);
+    n = 0;
+    for (uint32_t f = 0; f < faces; ++f) {
+        ASSERT_EQ(m->getFaceVertexCount(f), 3 + f % 3) << f;
+        ASSERT_EQ(m->getFaceVertexNormalCount(f), 3 + f % 3) << f;
+        ASSERT_EQ(m->getFaceUVCount(f, 1), 3 + f % 3) << f;
+        EXPECT_EQ(m->getFaceMaterialIndex(f), f % 3);
+        for (uint32_t k = 0; k < 3 + f % 3; ++k, ++n) {
+            EXPECT_EQ(m->getFaceVertexIndices(f)[k], (f + k) % 3);
+            EXPECT_EQ(m->getFaceVertexNormalIndices(f)[k], n);
+            EXPECT_EQ(m->getFaceUVIndices(f, 1)[k], n);
+        }
+    }
 }
 
 TEST(GeometryBuilder, MeshesInOrderWithTheURI) {

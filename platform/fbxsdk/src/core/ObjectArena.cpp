@@ -1,5 +1,7 @@
 #include "ObjectArena.h"
 
+#include <fbxsdk/core/FbxArray.h>
+
 #include <cstdint>
 #include <new>
 
@@ -10,6 +12,8 @@ void* ObjectArena::Block(size_t bytes) {
     if (mBlocks.size() == mBlocks.capacity())
         mBlocks.reserve(2 * mBlocks.capacity() + 16);
     mBlocks.emplace_back(::operator new(bytes));
+    // Blocks are filled as objects are made, all but the last one of the arena.
+    TakePages(mBlocks.back().get(), bytes);
     return mBlocks.back().get();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 namespace mdrx {
@@ -13,7 +14,19 @@ public:
     BoundingBox(Vec3 const& min, Vec3 const& max);
 
     bool isEmpty() const { return mEmpty; }
-    void add(double x, double y, double z);
+    // Inline: a geometry adds every vertex of its meshes.
+    void add(double x, double y, double z) {
+        if (mEmpty) {
+            mMin = mMax = {x, y, z};
+            mEmpty = false;
+            return;
+        }
+        Vec3 const p{x, y, z};
+        for (int i = 0; i < 3; ++i) {
+            mMin[i] = std::min(mMin[i], p[i]);
+            mMax[i] = std::max(mMax[i], p[i]);
+        }
+    }
     void add(BoundingBox const& other);
 
     // Both are (0, 0, 0) for an empty box.

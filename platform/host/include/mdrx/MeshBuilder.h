@@ -48,6 +48,7 @@ public:
 
     // Answers the new face's index: 0, 1, 2 and so on.
     uint32_t addFace();
+    // These are called for every corner of every face, so their common case is inline.
     void addFaceVertexIndex(uint32_t face, uint32_t index);
     void addFaceNormalIndex(uint32_t face, uint32_t index);
     void addFaceUVIndex(uint32_t face, uint32_t uvSet, uint32_t index);
@@ -71,14 +72,22 @@ private:
     // An index given to a face after a later face got one of the same kind.
     using Late = std::pair<uint32_t, uint32_t>;
 
-    void prepareFaces() const;
-    void prepareCoords() const;
+    void prepareChange() const;
     void takeBase() const;
     void own() const;
     void finishArrays() const;
     [[noreturn]] static void throwNoFace(uint32_t face);
-    void addIndex(uint32_t kind, std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices, uint32_t face,
-                  uint32_t index);
+    std::pair<std::vector<uint32_t>*, std::vector<uint32_t>*> arraysOf(uint32_t kind) const;
+    // Whether the builder's own arrays take changes as they are (its common state).
+    bool open() const { return !mComplete && !mBase; }
+    static bool appendInPlace(std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices, uint32_t face,
+                              uint32_t index);
+    // The cases the inline operations leave: the first change after a mesh was made from the
+    // builder or the builder from a mesh, a face out of range, an array without room.
+    uint32_t addFaceSlow();
+    void setFaceMaterialIndexSlow(uint32_t face, uint32_t materialIndex);
+    void addIndex(uint32_t kind, uint32_t face, uint32_t index);
+    void addFaceUVIndexSlow(uint32_t face, uint32_t uvSet, uint32_t index);
 
     std::wstring mName;
     // The arrays as a mesh holds them (face offsets padded by finishArrays). Only a complete
@@ -92,5 +101,58 @@ private:
     // mData is a complete mesh, possibly shared, until the next change.
     mutable bool mComplete = false;
 };
+
+// An index for the last face that has indices of its kind, or for the face after it, with room for
+// it: what nearly every index is.
+inline bool MeshBuilder::appendInPlace(std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices, uint32_t face,
+                                       uint32_t index) {
+    if (indices.size() == indices.capacity())
+        return false;
+    if (size_t(face) + 2 == offsets.size()) {
+        indices.push_back(index);
+        offsets.back() = static_cast<uint32_t>(indices.size());
+        return true;
+    }
+    if (size_t(face) + 1 != offsets.size() || offsets.size() == offsets.capacity())
+        return false;
+    indices.push_back(index);
+    offsets.push_back(static_cast<uint32_t>(indices.size()));
+    return true;
+}
+
+inline uint32_t MeshBuilder::addFace() {
+    std::vector<uint32_t>& faces = mData->faceMaterials;
+    if (!open() || faces.size() == faces.capacity())
+        return addFaceSlow();
+    faces.push_back(0);
+    return static_cast<uint32_t>(faces.size() - 1);
+}
+
+inline void MeshBuilder::setFaceMaterialIndex(uint32_t face, uint32_t materialIndex) {
+    std::vector<uint32_t>& faces = mData->faceMaterials;
+    if (open() && face < faces.size())
+        faces[face] = materialIndex;
+    else
+        setFaceMaterialIndexSlow(face, materialIndex);
+}
+
+inline void MeshBuilder::addFaceVertexIndex(uint32_t face, uint32_t index) {
+    Mesh::Data& d = *mData;
+    if (!open() || face >= d.faceMaterials.size() || !appendInPlace(d.vertexOffsets, d.vertexIndices, face, index))
+        addIndex(KIND_VERTEX, face, index);
+}
+
+inline void MeshBuilder::addFaceNormalIndex(uint32_t face, uint32_t index) {
+    Mesh::Data& d = *mData;
+    if (!open() || face >= d.faceMaterials.size() || !appendInPlace(d.normalOffsets, d.normalIndices, face, index))
+        addIndex(KIND_NORMAL, face, index);
+}
+
+inline void MeshBuilder::addFaceUVIndex(uint32_t face, uint32_t uvSet, uint32_t index) {
+    Mesh::Data& d = *mData;
+    if (!open() || face >= d.faceMaterials.size() || uvSet >= d.uvOffsets.size() ||
+        !appendInPlace(d.uvOffsets[uvSet], d.uvIndices[uvSet], face, index))
+        addFaceUVIndexSlow(face, uvSet, index);
+}
 
 } // namespace mdrx

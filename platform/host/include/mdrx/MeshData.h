@@ -28,6 +28,11 @@ struct Mesh::Data {
     uint32_t holesCount = 0;
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<uint32_t> faceMaterials; // one per face
+    // Set by the mesh builder on arrays it has checked: they make a mesh as they are (encircling and
+    // holesCount filled in), and no face's material index is above maxFaceMaterial. A copy of such a
+    // mesh that changes only its coordinates' placement and its materials needs no new check.
+    bool checked = false;
+    uint32_t maxFaceMaterial = 0;
 
     uint32_t faceCount() const { return static_cast<uint32_t>(vertexOffsets.size() - 1); }
     std::vector<uint32_t> const& offsetsOr(std::vector<uint32_t> const& offsets) const {

@@ -6,19 +6,6 @@ namespace mdrx {
 
 BoundingBox::BoundingBox(Vec3 const& min, Vec3 const& max) : mEmpty(false), mMin(min), mMax(max) {}
 
-void BoundingBox::add(double x, double y, double z) {
-    if (mEmpty) {
-        mMin = mMax = {x, y, z};
-        mEmpty = false;
-        return;
-    }
-    Vec3 const p{x, y, z};
-    for (int i = 0; i < 3; ++i) {
-        mMin[i] = std::min(mMin[i], p[i]);
-        mMax[i] = std::max(mMax[i], p[i]);
-    }
-}
-
 void BoundingBox::add(BoundingBox const& other) {
     if (other.mEmpty)
         return;

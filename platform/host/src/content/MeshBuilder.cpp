@@ -2,8 +2,15 @@
 
 #include "mdrx/MeshData.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +33,43 @@ std::array<double, 9> normalMatrix(std::vector<double> const& m) {
         for (double& v : cof)
             v = -v;
     return cof;
+}
+
+// Takes the whole pages of [p, p + bytes) from the system in one step, for memory about to be
+// written. Written page by page, each fresh page costs a fault, several times what it costs to take
+// them all at once; pages the process holds already cost little.
+void takePages(void* p, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static auto const page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t const first = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    uintptr_t const last = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    // Without it (an older system) the pages come as they are written.
+    if (last >= first + 2 * page)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// Room for `count` values in an array about to be written that far.
+template <typename T> void reserveFresh(std::vector<T>& v, size_t count) {
+    if (count <= v.capacity())
+        return;
+    v.reserve(count);
+    takePages(v.data() + v.size(), (count - v.size()) * sizeof(T));
+}
+
+// A copy of `from` in fresh room.
+template <typename T> void copyFresh(std::vector<T>& to, std::vector<T> const& from) {
+    to.clear();
+    reserveFresh(to, from.size());
+    to.assign(from.begin(), from.end());
+}
+template <typename T> void copyFresh(std::vector<std::vector<T>>& to, std::vector<std::vector<T>> const& from) {
+    to.resize(from.size());
+    for (size_t s = 0; s < from.size(); ++s)
+        copyFresh(to[s], from[s]);
 }
 
 void appendWarning(std::wstring& warnings, std::wstring const& name, std::wstring const& text) {
@@ -102,6 +146,7 @@ bool checkAsGiven(Mesh::Data const& d, uint32_t faces, uint32_t uvSets, Assembly
                 return false;
         }
     }
+    reserveFresh(a.encircling, faces);
     a.encircling.assign(faces, -1);
     a.holesCount = 0;
     for (uint32_t f = 0; f < faces; ++f) {
@@ -124,6 +169,14 @@ void materialWarning(Mesh::Data const& d, std::wstring const& name, std::wstring
         appendWarning(notes, name,
                       L"face " + std::to_wstring(f) + L" has material index " + std::to_wstring(d.faceMaterials[face]) +
                           L" but the mesh has " + std::to_wstring(d.materials.size()) + L" materials");
+}
+
+// The warnings about faces whose material index lies beyond the mesh's materials, of checked arrays.
+void materialWarnings(Mesh::Data const& d, std::wstring const& name, std::wstring& notes) {
+    if (d.materials.empty() || d.maxFaceMaterial < d.materials.size())
+        return;
+    for (size_t f = 0; f < d.faceMaterials.size(); ++f)
+        materialWarning(d, name, notes, f, static_cast<uint32_t>(f));
 }
 
 // The mesh of arrays that do not make one as they are: faces with a vertex index out of range
@@ -221,10 +274,12 @@ std::shared_ptr<Mesh::Data> filtered(Mesh::Data const& in, uint32_t faceCount, u
     return data;
 }
 
-// Arrays that grew piece by piece keep room beyond their size; a mesh holds none where that is
-// cheap to give back (a large array's spare room is address space never touched).
+// Arrays that grew piece by piece keep room beyond their size. A mesh keeps none where that is
+// cheap to give back, and no large share of a large array's: that room may have been taken whole
+// for the first guess of the array's size.
 template <typename T> void fit(std::vector<T>& v) {
-    if (v.capacity() > v.size() && v.size() * sizeof(T) < (size_t(1) << 20))
+    if (v.capacity() > v.size() &&
+        (v.size() * sizeof(T) < (size_t(1) << 20) || v.capacity() - v.size() > v.capacity() / 8))
         v.shrink_to_fit();
 }
 void fitCapacity(Mesh::Data& d) {
@@ -242,31 +297,92 @@ void fitCapacity(Mesh::Data& d) {
     fit(d.encircling);
 }
 
+// One point (x, y, z, 1) as a row vector times the 16 values.
+inline void transformPoint(double const* p, double* out, std::vector<double> const& t) {
+    double const x = p[0], y = p[1], z = p[2];
+    for (size_t c = 0; c < 3; ++c)
+        out[c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+}
+
+// One normal times the cofactor matrix, re-normalised.
+inline void transformNormal(double const* n, double* out, std::array<double, 9> const& cof) {
+    double o[3];
+    for (size_t c = 0; c < 3; ++c)
+        o[c] = n[0] * cof[c] + n[1] * cof[3 + c] + n[2] * cof[6 + c];
+    double const len = std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]);
+    for (size_t c = 0; c < 3; ++c)
+        out[c] = len > 0 ? o[c] / len : o[c];
+}
+
+#if defined(__SSE2__)
+// Two vectors of three values as their x, y and z pairs, and back.
+inline void load2(double const* p, __m128d& x, __m128d& y, __m128d& z) {
+    __m128d const a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2), c = _mm_loadu_pd(p + 4);
+    x = _mm_shuffle_pd(a, b, 2);
+    y = _mm_shuffle_pd(a, c, 1);
+    z = _mm_shuffle_pd(b, c, 2);
+}
+inline void store2(double* p, __m128d x, __m128d y, __m128d z) {
+    _mm_storeu_pd(p, _mm_unpacklo_pd(x, y));
+    _mm_storeu_pd(p + 2, _mm_shuffle_pd(z, x, 2));
+    _mm_storeu_pd(p + 4, _mm_unpackhi_pd(y, z));
+}
+// x * a + y * b + z * c, in that order.
+inline __m128d sum3(__m128d x, __m128d y, __m128d z, double a, double b, double c) {
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(a)), _mm_mul_pd(y, _mm_set1_pd(b))),
+                      _mm_mul_pd(z, _mm_set1_pd(c)));
+}
+#endif
+
 // Vertices (x, y, z, 1) as row vectors times the 16 values, and normals times the inverse transpose
-// of the 3x3 part, re-normalised; `out` may be the input itself.
+// of the 3x3 part, re-normalised; `out` may be the input itself. Two vectors are done at once where
+// the processor can, each with the very operations, in the very order, of one at a time.
 void transformCoords(std::vector<double> const& v, std::vector<double>& vOut, std::vector<double> const& n,
                      std::vector<double>& nOut, std::vector<double> const& t) {
+    if (&vOut != &v)
+        reserveFresh(vOut, v.size());
     vOut.resize(v.size());
     size_t i = 0;
-    for (; i + 2 < v.size(); i += 3) {
-        double x = v[i], y = v[i + 1], z = v[i + 2];
-        for (size_t c = 0; c < 3; ++c)
-            vOut[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+#if defined(__SSE2__)
+    for (; i + 5 < v.size(); i += 6) {
+        __m128d x, y, z;
+        load2(v.data() + i, x, y, z);
+        store2(vOut.data() + i, _mm_add_pd(sum3(x, y, z, t[0], t[4], t[8]), _mm_set1_pd(t[12])),
+               _mm_add_pd(sum3(x, y, z, t[1], t[5], t[9]), _mm_set1_pd(t[13])),
+               _mm_add_pd(sum3(x, y, z, t[2], t[6], t[10]), _mm_set1_pd(t[14])));
     }
+#endif
+    for (; i + 2 < v.size(); i += 3)
+        transformPoint(v.data() + i, vOut.data() + i, t);
     for (; i < v.size(); ++i)
         vOut[i] = 0;
 
     // A normal n goes to n * (A^-1)^T, A the 3x3 part; cof[r * 3 + c] is that matrix's row r, column c.
-    std::array<double, 9> cof = normalMatrix(t);
+    std::array<double, 9> const cof = normalMatrix(t);
+    if (&nOut != &n)
+        reserveFresh(nOut, n.size());
     nOut.resize(n.size());
-    for (i = 0; i + 2 < n.size(); i += 3) {
-        double out[3];
-        for (size_t c = 0; c < 3; ++c)
-            out[c] = n[i] * cof[c] + n[i + 1] * cof[3 + c] + n[i + 2] * cof[6 + c];
-        double len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-        for (size_t c = 0; c < 3; ++c)
-            nOut[i + c] = len > 0 ? out[c] / len : out[c];
+    i = 0;
+#if defined(__SSE2__)
+    __m128d const zero = _mm_setzero_pd();
+    for (; i + 5 < n.size(); i += 6) {
+        __m128d x, y, z;
+        load2(n.data() + i, x, y, z);
+        __m128d const o0 = sum3(x, y, z, cof[0], cof[3], cof[6]);
+        __m128d const o1 = sum3(x, y, z, cof[1], cof[4], cof[7]);
+        __m128d const o2 = sum3(x, y, z, cof[2], cof[5], cof[8]);
+        __m128d const len =
+            _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(o0, o0), _mm_mul_pd(o1, o1)), _mm_mul_pd(o2, o2)));
+        // len > 0 ? o / len : o
+        __m128d const positive = _mm_cmpgt_pd(len, zero);
+        auto scaled = [&](__m128d o) {
+            return _mm_or_pd(_mm_and_pd(positive, _mm_div_pd(o, len)), _mm_andnot_pd(positive, o));
+        };
+        store2(nOut.data() + i, scaled(o0), scaled(o1), scaled(o2));
     }
+#endif
+    for (; i + 2 < n.size(); i += 3)
+        transformNormal(n.data() + i, nOut.data() + i, cof);
     for (; i < n.size(); ++i)
         nOut[i] = 0;
 }
@@ -326,19 +442,12 @@ void MeshBuilder::own() const {
     mComplete = false;
 }
 
-void MeshBuilder::prepareFaces() const {
+// Before the arrays change: they are the builder's own, the copied mesh's coordinates transformed,
+// and they no longer count as checked.
+void MeshBuilder::prepareChange() const {
     takeBase();
     own();
-}
-
-// Before the coordinates change: the copied mesh's coordinates, transformed, become the builder's.
-void MeshBuilder::prepareCoords() const {
-    own();
-    if (mTransform.empty())
-        return;
-    Mesh::Data& d = *mData;
-    transformCoords(mBase->vertexCoords, d.vertexCoords, mBase->normalCoords, d.normalCoords, mTransform);
-    mTransform.clear();
+    mData->checked = false;
 }
 
 // Takes the arrays of the mesh this builder was made from: the arrays themselves when nothing else
@@ -351,43 +460,40 @@ void MeshBuilder::takeBase() const {
     std::shared_ptr<Mesh::Data const> base = std::move(mBase);
     mBase.reset();
     uint32_t const faces = base->faceCount();
-    if (base.use_count() == 1) {
-        auto& b = const_cast<Mesh::Data&>(*base);
-        if (!mTransform.empty()) {
-            d.vertexCoords = std::move(b.vertexCoords);
-            d.normalCoords = std::move(b.normalCoords);
-            transformCoords(d.vertexCoords, d.vertexCoords, d.normalCoords, d.normalCoords, mTransform);
-        }
-        d.uvCoords = std::move(b.uvCoords);
-        d.vertexOffsets = std::move(b.vertexOffsets);
-        d.vertexIndices = std::move(b.vertexIndices);
-        d.normalOffsets = std::move(b.normalOffsets);
-        d.normalIndices = std::move(b.normalIndices);
-        d.uvOffsets = std::move(b.uvOffsets);
-        d.uvIndices = std::move(b.uvIndices);
-        d.holeOffsets = std::move(b.holeOffsets);
-        d.holeIndices = std::move(b.holeIndices);
-        d.encircling = std::move(b.encircling);
-        d.faceMaterials = std::move(b.faceMaterials);
-    } else {
-        Mesh::Data const& b = *base;
+    // The last holder's arrays are taken as they are, others copied; the base is changed only then.
+    bool const last = base.use_count() == 1;
+    auto& b = const_cast<Mesh::Data&>(*base);
+    auto take = [last](auto& to, auto& from) {
+        if (last)
+            to = std::move(from);
+        else
+            copyFresh(to, from);
+    };
+    if (last || mTransform.empty()) {
+        take(d.vertexCoords, b.vertexCoords);
+        take(d.normalCoords, b.normalCoords);
         if (!mTransform.empty())
-            transformCoords(b.vertexCoords, d.vertexCoords, b.normalCoords, d.normalCoords, mTransform);
-        d.uvCoords = b.uvCoords;
-        d.vertexOffsets = b.vertexOffsets;
-        d.vertexIndices = b.vertexIndices;
-        d.normalOffsets = b.normalOffsets;
-        d.normalIndices = b.normalIndices;
-        d.uvOffsets = b.uvOffsets;
-        d.uvIndices = b.uvIndices;
-        d.holeOffsets = b.holeOffsets;
-        d.holeIndices = b.holeIndices;
-        d.encircling = b.encircling;
-        d.faceMaterials = b.faceMaterials;
+            transformCoords(d.vertexCoords, d.vertexCoords, d.normalCoords, d.normalCoords, mTransform);
+    } else {
+        transformCoords(b.vertexCoords, d.vertexCoords, b.normalCoords, d.normalCoords, mTransform);
     }
+    take(d.uvCoords, b.uvCoords);
+    take(d.vertexOffsets, b.vertexOffsets);
+    take(d.vertexIndices, b.vertexIndices);
+    take(d.normalOffsets, b.normalOffsets);
+    take(d.normalIndices, b.normalIndices);
+    take(d.uvOffsets, b.uvOffsets);
+    take(d.uvIndices, b.uvIndices);
+    take(d.holeOffsets, b.holeOffsets);
+    take(d.holeIndices, b.holeIndices);
+    take(d.encircling, b.encircling);
+    take(d.faceMaterials, b.faceMaterials);
     mTransform.clear();
     d.expandShared(); // the preparator's meshes leave some arrays to the vertex offsets
-    d.holesCount = 0;
+    // Checked arrays stay checked: only the placement of their coordinates changed.
+    d.checked = base->checked;
+    d.maxFaceMaterial = base->maxFaceMaterial;
+    d.holesCount = d.checked ? base->holesCount : 0;
     // Arrays of a mesh made elsewhere may be short of their faces; they read as empty there.
     d.faceMaterials.resize(faces, 0);
     auto pad = [faces](std::vector<uint32_t>& o) {
@@ -408,13 +514,13 @@ void MeshBuilder::setName(std::wstring const& name) {
 }
 
 void MeshBuilder::addVertexCoords(std::vector<double> const& coords) {
-    prepareCoords();
+    prepareChange();
     auto& target = mData->vertexCoords;
     target.insert(target.end(), coords.begin(), coords.end());
 }
 
 void MeshBuilder::addNormalCoords(std::vector<double> const& coords) {
-    prepareCoords();
+    prepareChange();
     auto& target = mData->normalCoords;
     target.insert(target.end(), coords.begin(), coords.end());
 }
@@ -424,36 +530,36 @@ void MeshBuilder::addUVCoords(uint32_t uvSet, std::vector<double> const& coords)
 }
 
 void MeshBuilder::addVertexCoords(std::vector<double>&& coords) {
-    prepareCoords();
+    prepareChange();
     append(mData->vertexCoords, std::move(coords));
 }
 
 void MeshBuilder::addNormalCoords(std::vector<double>&& coords) {
-    prepareCoords();
+    prepareChange();
     append(mData->normalCoords, std::move(coords));
 }
 
 void MeshBuilder::addUVCoords(uint32_t uvSet, std::vector<double>&& coords) {
     if (uvSet >= Mesh::MAX_UV_SETS)
         throw std::out_of_range("mesh builder: no UV set " + std::to_string(uvSet));
-    prepareFaces();
+    prepareChange();
     Mesh::Data& d = *mData;
     if (d.uvCoords.size() <= uvSet)
         d.uvCoords.resize(uvSet + 1);
     append(d.uvCoords[uvSet], std::move(coords));
 }
 
-uint32_t MeshBuilder::addFace() {
+uint32_t MeshBuilder::addFaceSlow() {
     if (mComplete || mBase)
-        prepareFaces();
+        prepareChange();
     Mesh::Data& d = *mData;
     // Meshes have about as many faces as vertices, of four corners or fewer: room for that much
     // at the first face saves growing step by step (what is left over is given back at the end).
     if (d.faceMaterials.empty() && d.faceMaterials.capacity() == 0) {
         size_t const vertices = d.vertexCoords.size() / 3;
-        d.faceMaterials.reserve(vertices);
-        d.vertexOffsets.reserve(vertices + 1);
-        d.vertexIndices.reserve(4 * vertices);
+        reserveFresh(d.faceMaterials, vertices);
+        reserveFresh(d.vertexOffsets, vertices + 1);
+        reserveFresh(d.vertexIndices, 4 * vertices);
     }
     d.faceMaterials.push_back(0);
     return static_cast<uint32_t>(d.faceMaterials.size() - 1);
@@ -463,62 +569,52 @@ void MeshBuilder::throwNoFace(uint32_t face) {
     throw std::out_of_range("mesh builder: no face " + std::to_string(face));
 }
 
-// An index that cannot join its face's range waits in mLate until the arrays are finished. The
-// first index of a kind makes room for as many as the faces have vertex indices.
-inline void MeshBuilder::addIndex(uint32_t kind, std::vector<uint32_t>& offsets, std::vector<uint32_t>& indices,
-                                  uint32_t face, uint32_t index) {
+// The index arrays of a kind.
+std::pair<std::vector<uint32_t>*, std::vector<uint32_t>*> MeshBuilder::arraysOf(uint32_t kind) const {
     Mesh::Data& d = *mData;
-    if (indices.empty() && &indices != &d.vertexIndices) {
-        indices.reserve(d.vertexIndices.size());
-        offsets.reserve(d.faceMaterials.size() + 1);
-    }
-    if (!appendIndex(offsets, indices, face, index))
-        mLate[kind].emplace_back(face, index);
-}
-
-void MeshBuilder::addFaceVertexIndex(uint32_t f, uint32_t index) {
-    if (mComplete || mBase)
-        prepareFaces();
-    Mesh::Data& d = *mData;
-    if (f >= d.faceMaterials.size())
-        throwNoFace(f);
-    addIndex(KIND_VERTEX, d.vertexOffsets, d.vertexIndices, f, index);
-}
-
-void MeshBuilder::addFaceNormalIndex(uint32_t f, uint32_t index) {
-    if (mComplete || mBase)
-        prepareFaces();
-    Mesh::Data& d = *mData;
-    if (f >= d.faceMaterials.size())
-        throwNoFace(f);
-    addIndex(KIND_NORMAL, d.normalOffsets, d.normalIndices, f, index);
-}
-
-void MeshBuilder::addFaceUVIndex(uint32_t f, uint32_t uvSet, uint32_t index) {
-    if (uvSet >= Mesh::MAX_UV_SETS)
-        throw std::out_of_range("mesh builder: no UV set " + std::to_string(uvSet));
-    if (mComplete || mBase)
-        prepareFaces();
-    Mesh::Data& d = *mData;
-    if (f >= d.faceMaterials.size())
-        throwNoFace(f);
-    if (d.uvOffsets.size() <= uvSet) {
-        d.uvOffsets.resize(uvSet + 1, std::vector<uint32_t>{0});
-        d.uvIndices.resize(uvSet + 1);
+    if (kind == KIND_VERTEX)
+        return {&d.vertexOffsets, &d.vertexIndices};
+    if (kind == KIND_NORMAL)
+        return {&d.normalOffsets, &d.normalIndices};
+    if (kind == KIND_HOLE)
+        return {&d.holeOffsets, &d.holeIndices};
+    uint32_t const set = kind - KIND_UV;
+    if (d.uvOffsets.size() <= set) {
+        d.uvOffsets.resize(set + 1, std::vector<uint32_t>{0});
+        d.uvIndices.resize(set + 1);
         if (d.uvCoords.size() < d.uvOffsets.size())
             d.uvCoords.resize(d.uvOffsets.size());
     }
-    addIndex(KIND_UV + uvSet, d.uvOffsets[uvSet], d.uvIndices[uvSet], f, index);
+    return {&d.uvOffsets[set], &d.uvIndices[set]};
+}
+
+// Every case but the common one: the builder's first change after a mesh was made from it or it
+// was made from a mesh, a face out of range, the first index of a kind, an index for an earlier
+// face (it waits in mLate until the arrays are finished) or one that needs more room. The first
+// index of a kind makes room for as many as the faces have vertex indices.
+void MeshBuilder::addIndex(uint32_t kind, uint32_t face, uint32_t index) {
+    if (mComplete || mBase)
+        prepareChange();
+    Mesh::Data& d = *mData;
+    if (face >= d.faceMaterials.size())
+        throwNoFace(face);
+    auto const [offsets, indices] = arraysOf(kind);
+    if (indices->empty() && kind != KIND_VERTEX && kind != KIND_HOLE) {
+        reserveFresh(*indices, d.vertexIndices.size());
+        reserveFresh(*offsets, d.faceMaterials.size() + 1);
+    }
+    if (!appendIndex(*offsets, *indices, face, index))
+        mLate[kind].emplace_back(face, index);
+}
+
+void MeshBuilder::addFaceUVIndexSlow(uint32_t f, uint32_t uvSet, uint32_t index) {
+    if (uvSet >= Mesh::MAX_UV_SETS)
+        throw std::out_of_range("mesh builder: no UV set " + std::to_string(uvSet));
+    addIndex(KIND_UV + uvSet, f, index);
 }
 
 void MeshBuilder::addFaceHoleIndex(uint32_t f, uint32_t holeFace) {
-    if (mComplete || mBase)
-        prepareFaces();
-    Mesh::Data& d = *mData;
-    if (f >= d.faceMaterials.size())
-        throwNoFace(f);
-    if (!appendIndex(d.holeOffsets, d.holeIndices, f, holeFace))
-        mLate[KIND_HOLE].emplace_back(f, holeFace);
+    addIndex(KIND_HOLE, f, holeFace);
 }
 
 void MeshBuilder::addMaterial(std::shared_ptr<Material> material) {
@@ -531,9 +627,9 @@ void MeshBuilder::resetMaterials() {
     mData->materials.clear();
 }
 
-void MeshBuilder::setFaceMaterialIndex(uint32_t f, uint32_t materialIndex) {
+void MeshBuilder::setFaceMaterialIndexSlow(uint32_t f, uint32_t materialIndex) {
     if (mComplete || mBase)
-        prepareFaces();
+        prepareChange();
     Mesh::Data& d = *mData;
     if (f >= d.faceMaterials.size())
         throwNoFace(f);
@@ -548,16 +644,13 @@ void MeshBuilder::finishArrays() const {
     for (uint32_t kind = 0; kind < KIND_COUNT; ++kind) {
         if (kind >= KIND_UV && kind < KIND_HOLE && kind - KIND_UV >= d.uvOffsets.size())
             continue;
-        std::vector<uint32_t>& o = kind == KIND_VERTEX   ? d.vertexOffsets
-                                   : kind == KIND_NORMAL ? d.normalOffsets
-                                   : kind == KIND_HOLE   ? d.holeOffsets
-                                                         : d.uvOffsets[kind - KIND_UV];
-        std::vector<uint32_t>& idx = kind == KIND_VERTEX   ? d.vertexIndices
-                                     : kind == KIND_NORMAL ? d.normalIndices
-                                     : kind == KIND_HOLE   ? d.holeIndices
-                                                           : d.uvIndices[kind - KIND_UV];
-        if (o.size() < faces + 1u)
+        auto const [offsets, indices] = arraysOf(kind);
+        std::vector<uint32_t>& o = *offsets;
+        std::vector<uint32_t>& idx = *indices;
+        if (o.size() < faces + 1u) {
+            reserveFresh(o, faces + 1u);
             o.resize(faces + 1u, o.back());
+        }
         std::vector<Late>& late = mLate[kind];
         if (late.empty())
             continue;
@@ -586,14 +679,18 @@ void MeshBuilder::finishArrays() const {
 std::shared_ptr<Mesh> MeshBuilder::createShared(std::wstring* warnings) const {
     std::wstring notes;
     std::shared_ptr<Mesh::Data const> data;
-    if (mComplete) {
-        for (size_t f = 0; f < mData->faceMaterials.size(); ++f)
-            materialWarning(*mData, mName, notes, f, static_cast<uint32_t>(f));
+    if (!mComplete) {
+        takeBase();
+        own();
+    }
+    Mesh::Data& d = *mData;
+    if (mComplete || d.checked) {
+        // Arrays checked before: at most the placement of the coordinates or the materials differ.
+        materialWarnings(d, mName, notes);
+        mComplete = true;
         data = mData;
     } else {
-        prepareFaces();
         finishArrays();
-        Mesh::Data& d = *mData;
         auto const faces = static_cast<uint32_t>(d.faceMaterials.size());
         uint32_t const uvSets = usedUVSets(d);
         Assembly a;
@@ -605,8 +702,10 @@ std::shared_ptr<Mesh> MeshBuilder::createShared(std::wstring* warnings) const {
             d.encircling = std::move(a.encircling);
             d.holesCount = a.holesCount;
             fitCapacity(d);
-            for (uint32_t f = 0; f < faces; ++f)
-                materialWarning(d, mName, notes, f, f);
+            d.maxFaceMaterial =
+                d.faceMaterials.empty() ? 0 : *std::max_element(d.faceMaterials.begin(), d.faceMaterials.end());
+            d.checked = true;
+            materialWarnings(d, mName, notes);
             mComplete = true;
             data = mData;
         } else {

@@ -10,6 +10,13 @@
 
 namespace fbxsdk {
 
+namespace detail {
+// Takes the whole pages of [p, p + bytes) from the system in one step, for memory about to be
+// written. Written page by page, each fresh page costs a fault, several times what it costs to take
+// them all at once; pages the process holds already cost little.
+void TakePages(void* p, size_t bytes) noexcept;
+} // namespace detail
+
 // A growable array of plain values for large mesh data. It grows by an eighth of its size, not
 // by doubling, so a filled array wastes little room, and it grows with realloc, which moves
 // large blocks without copying them.
@@ -70,6 +77,7 @@ public:
             return;
         if (mSize + n > mCapacity)
             Reallocate(std::max(mSize + n, mCapacity + mCapacity / 8 + 16), false);
+        detail::TakePages(mData + mSize, n * sizeof(T));
         std::memcpy(mData + mSize, values, n * sizeof(T));
         mSize += n;
     }
@@ -81,6 +89,8 @@ public:
     void resize(size_t n, const T& value = T()) {
         if (n > mCapacity)
             Reallocate(n, true);
+        if (n > mSize)
+            detail::TakePages(mData + mSize, (n - mSize) * sizeof(T));
         for (size_t i = mSize; i < n; ++i)
             mData[i] = value;
         mSize = n;
@@ -144,6 +154,9 @@ private:
             throw std::bad_alloc();
         mData = static_cast<T*>(p);
         mCapacity = capacity;
+        // Room to grow into is written as the array grows, but for at most an eighth.
+        if (!exact && capacity > mSize)
+            detail::TakePages(mData + mSize, (capacity - mSize) * sizeof(T));
     }
 
     T* mData = nullptr;

@@ -98,6 +98,17 @@ Extent ExtentOf(const ElementTree& tree, const Element& parent, const char* name
     return {e->valueCount, e->valueCount};
 }
 
+// The next `n` values of an array filled in place within the room it has: their pages are taken
+// at once, as each piece arrives (so that a file that declares more than it holds takes nothing).
+template <class T> void TakeRoom(const T* end, size_t n, size_t room) {
+    if (n <= room)
+        detail::TakePages(const_cast<T*>(end), n * sizeof(T));
+}
+template <class T> void TakeRoom(const FbxLayerElementArrayTemplate<T>& array, size_t n) {
+    const auto count = static_cast<size_t>(array.GetCount());
+    TakeRoom(array.GetStorage() + count, n, array.GetCapacity() - count);
+}
+
 // Decoding of a record child's numbers, in pieces, straight into their destination: no copy of
 // a large array is held on the way.
 class Filler {
@@ -164,6 +175,7 @@ public:
         return Each<double>(
             record, kind.values, c, [&direct, count] { direct.Reserve(count); },
             [&direct, &w, &k, c](const double* v, size_t n) {
+                TakeRoom(direct, n / c);
                 if (c == 3 && k + n / 3 <= w.size()) {
                     for (size_t i = 0; i + 3 <= n; i += 3)
                         direct.Add(FbxVector4(v[i], v[i + 1], v[i + 2], w[k++]));
@@ -185,6 +197,7 @@ public:
         return Each<double>(
             record, name, 2, [&direct, count] { direct.Reserve(count); },
             [&direct](const double* v, size_t n) {
+                TakeRoom(direct, n / 2);
                 for (size_t i = 0; i + 2 <= n; i += 2)
                     direct.Add(FbxVector2(v[i], v[i + 1]));
             },
@@ -200,6 +213,7 @@ public:
                 if constexpr (std::is_same_v<T, std::int32_t>) {
                     array.AddMultiple(v, static_cast<int>(n));
                 } else {
+                    TakeRoom(array, n);
                     for (size_t i = 0; i < n; ++i) {
                         if constexpr (std::is_same_v<T, bool>)
                             array.Add(v[i] != 0);
@@ -282,6 +296,9 @@ bool MeshReader::ReadMesh(const Element& geometry, FbxMesh& mesh, std::string& e
                 mesh.ReservePolygonCount(cornerCount / 3);
             },
             [&](const std::int32_t* c, size_t n) {
+                const auto added = static_cast<size_t>(mesh.GetPolygonVertexCount());
+                const auto room = static_cast<size_t>(cornerCount);
+                TakeRoom(mesh.GetPolygonVertices() + added, n, added < room ? room - added : 0);
                 for (size_t i = 0; i < n; ++i) {
                     const bool last = c[i] < 0;
                     int v = last ? ~c[i] : c[i];
