@@ -60,12 +60,16 @@ void compileInstance(FBXInterpreter& interpreter, FBXInterpreter::MeshInst const
         return;
     }
     FBXInterpreter::MeshBuilderInfo& info = entry->second;
-    std::string copying = "mesh " + std::to_string(instance.meshId);
+    // What is being copied, for the error when memory runs out; the text is made only then.
+    std::wstring name;
+    size_t faces = 0, vertices = 0;
+    bool described = false;
     try {
         std::shared_ptr<mdrx::Mesh> prototype = info.builder->createShared();
-        copying = "mesh '" + util::StringUtils::toUTF8FromUTF16(prototype->getName()) + "' (" +
-                  std::to_string(prototype->getFaceCount()) + " faces, " +
-                  std::to_string(prototype->getVertexCoords().size() / 3) + " vertices)";
+        name = prototype->getName();
+        faces = prototype->getFaceCount();
+        vertices = prototype->getVertexCoords().size() / 3;
+        described = true;
         auto meshBuilder = std::make_shared<mdrx::MeshBuilder>(*prototype, instance.transformation);
         prototype.reset();
         if (--remaining == 0)
@@ -92,6 +96,10 @@ void compileInstance(FBXInterpreter& interpreter, FBXInterpreter::MeshInst const
             interpreter.warnings.push_back(w);
         geometryBuilder.addMesh(mesh);
     } catch (std::bad_alloc const&) {
+        std::string const copying = described ? "mesh '" + util::StringUtils::toUTF8FromUTF16(name) + "' (" +
+                                                    std::to_string(faces) + " faces, " + std::to_string(vertices) +
+                                                    " vertices)"
+                                              : "mesh " + std::to_string(instance.meshId);
         outOfMemory("out of memory making the geometry's copy of " + copying);
     }
 }

@@ -407,42 +407,47 @@ size_t heldBytes(std::shared_ptr<mdrx::Shape> const& leaf, mdr::Cache* cache) {
     return p->getMemoryUsage(0);
 }
 
-// A leaf of one triangle over `vertices` vertices with `uvs` texture coordinates.
-std::shared_ptr<mdrx::Shape> sizedLeaf(size_t index, size_t vertices, size_t uvs) {
+// A leaf of `faces` triangles over `vertices` vertices with `uvs` texture coordinates.
+std::shared_ptr<mdrx::Shape> sizedLeaf(size_t index, size_t vertices, size_t uvs, size_t faces = 1) {
     mdrx::MeshBuilder mb;
     mb.setName(L"sized");
     mb.addVertexCoords(std::vector<double>(3 * vertices, 1.0));
     if (uvs > 0)
         mb.addUVCoords(0, std::vector<double>(2 * uvs, 0.5));
-    uint32_t f = mb.addFace();
-    for (uint32_t i : {0u, 1u, 2u})
-        mb.addFaceVertexIndex(f, i);
+    for (size_t k = 0; k < faces; ++k) {
+        uint32_t f = mb.addFace();
+        for (uint32_t i : {0u, 1u, 2u})
+            mb.addFaceVertexIndex(f, i);
+    }
     return leaf(index, geometry({mb.createShared()}));
 }
 
 TEST_F(Encoder, AMemoryBudgetIsReachedByExactlyItsSize) {
     size_t const budget = size_t{1} << 20;
-    // Vertices and texture coordinates that make the held bytes exactly the budget, and 8 below it.
-    auto find = [&](size_t target, size_t& vertices, size_t& uvs) {
-        for (uvs = 0; uvs < 16; ++uvs) {
-            size_t const base = heldBytes(sizedLeaf(0, 1000, uvs), context().getCache());
-            size_t const step = heldBytes(sizedLeaf(0, 1001, uvs), context().getCache()) - base;
-            if (step == 0 || (target - base) % step != 0)
-                continue;
-            vertices = 1000 + (target - base) / step;
-            if (heldBytes(sizedLeaf(0, vertices, uvs), context().getCache()) == target)
-                return true;
+    // Vertices, texture coordinates and faces that make the held bytes exactly the budget, and 8
+    // below it.
+    auto find = [&](size_t target, size_t& vertices, size_t& uvs, size_t& faces) {
+        for (faces = 1; faces <= 2; ++faces) {
+            for (uvs = 0; uvs < 16; ++uvs) {
+                size_t const base = heldBytes(sizedLeaf(0, 1000, uvs, faces), context().getCache());
+                size_t const step = heldBytes(sizedLeaf(0, 1001, uvs, faces), context().getCache()) - base;
+                if (step == 0 || (target - base) % step != 0)
+                    continue;
+                vertices = 1000 + (target - base) / step;
+                if (heldBytes(sizedLeaf(0, vertices, uvs, faces), context().getCache()) == target)
+                    return true;
+            }
         }
         return false;
     };
     for (size_t target : {budget, budget - 8}) {
         SCOPED_TRACE(target);
-        size_t vertices = 0, uvs = 0;
-        ASSERT_TRUE(find(target, vertices, uvs));
+        size_t vertices = 0, uvs = 0, faces = 0;
+        ASSERT_TRUE(find(target, vertices, uvs, faces));
         callbacks.blocks.clear();
         contextHolder.reset(new mdrx::GenerateContext());
         addShapeWith(L"big", [=](size_t index) {
-            return std::vector<std::shared_ptr<mdrx::Shape>>{sizedLeaf(index, vertices, uvs)};
+            return std::vector<std::shared_ptr<mdrx::Shape>>{sizedLeaf(index, vertices, uvs, faces)};
         });
         auto opts = options({{L"memoryBudget", 1}});
         FBXEncoder e(FBXEncoder::ID, opts.get(), &callbacks);

@@ -38,20 +38,16 @@ struct Mesh::Data {
     std::vector<uint32_t> const& offsetsOr(std::vector<uint32_t> const& offsets) const {
         return offsets.empty() ? vertexOffsets : offsets;
     }
-    // Writes out what the empty arrays stand for, for code that edits the arrays themselves.
+    // Writes out the offsets that empty normal and UV offsets stand for, for code that edits the
+    // arrays themselves. Empty hole arrays and encircling stay so: a mesh without holes.
     void expandShared() {
-        uint32_t const faces = faceCount();
-        if (faces == 0)
+        if (faceCount() == 0)
             return;
         if (normalOffsets.empty())
             normalOffsets = vertexOffsets;
         for (auto& o : uvOffsets)
             if (o.empty())
                 o = vertexOffsets;
-        if (holeOffsets.empty())
-            holeOffsets.assign(faces + 1, 0);
-        if (encircling.empty())
-            encircling.assign(faces, -1);
     }
 };
 

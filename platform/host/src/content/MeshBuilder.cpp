@@ -121,7 +121,8 @@ uint32_t usedUVSets(Mesh::Data const& d) {
 }
 
 // Whether the arrays make a mesh as they are: whole coordinates, every index in range, normal
-// and UV lists as long as their faces', valid hole links. Fills encircling and holesCount then.
+// and UV lists as long as their faces', valid hole links. Fills encircling and holesCount then; a
+// mesh without holes keeps both hole arrays and encircling empty, which stands for none.
 bool checkAsGiven(Mesh::Data const& d, uint32_t faces, uint32_t uvSets, Assembly& a) {
     if (d.vertexCoords.size() % 3 != 0 || d.normalCoords.size() % 3 != 0)
         return false;
@@ -146,9 +147,12 @@ bool checkAsGiven(Mesh::Data const& d, uint32_t faces, uint32_t uvSets, Assembly
                 return false;
         }
     }
+    a.holesCount = 0;
+    a.encircling.clear();
+    if (d.holeIndices.empty())
+        return true;
     reserveFresh(a.encircling, faces);
     a.encircling.assign(faces, -1);
-    a.holesCount = 0;
     for (uint32_t f = 0; f < faces; ++f) {
         Range const holes = range(d.holeOffsets, d.holeIndices, f);
         for (size_t k = 0; k < holes.n; ++k) {
@@ -218,7 +222,7 @@ std::shared_ptr<Mesh::Data> filtered(Mesh::Data const& in, uint32_t faceCount, u
         if (newIndex[i] < 0)
             continue;
         auto const f = static_cast<uint32_t>(newIndex[i]);
-        Range const holes = range(in.holeOffsets, in.holeIndices, i);
+        Range const holes = in.holeOffsets.empty() ? Range{nullptr, 0} : range(in.holeOffsets, in.holeIndices, i);
         for (size_t k = 0; k < holes.n; ++k) {
             uint32_t const h = holes.p[k];
             bool const ok = h < faceCount && h != i && newIndex[h] >= 0 && in.holeOffsets[h + 1] == in.holeOffsets[h] &&
@@ -503,7 +507,8 @@ void MeshBuilder::takeBase() const {
     };
     pad(d.vertexOffsets);
     pad(d.normalOffsets);
-    pad(d.holeOffsets);
+    if (!d.holeOffsets.empty() || !d.holeIndices.empty())
+        pad(d.holeOffsets);
     d.uvIndices.resize(d.uvOffsets.size());
     for (auto& o : d.uvOffsets)
         pad(o);
@@ -576,8 +581,12 @@ std::pair<std::vector<uint32_t>*, std::vector<uint32_t>*> MeshBuilder::arraysOf(
         return {&d.vertexOffsets, &d.vertexIndices};
     if (kind == KIND_NORMAL)
         return {&d.normalOffsets, &d.normalIndices};
-    if (kind == KIND_HOLE)
+    if (kind == KIND_HOLE) {
+        // Empty hole arrays stand for a mesh without holes; the first hole starts them.
+        if (d.holeOffsets.empty())
+            d.holeOffsets.push_back(0);
         return {&d.holeOffsets, &d.holeIndices};
+    }
     uint32_t const set = kind - KIND_UV;
     if (d.uvOffsets.size() <= set) {
         d.uvOffsets.resize(set + 1, std::vector<uint32_t>{0});
@@ -647,11 +656,15 @@ void MeshBuilder::finishArrays() const {
         auto const [offsets, indices] = arraysOf(kind);
         std::vector<uint32_t>& o = *offsets;
         std::vector<uint32_t>& idx = *indices;
+        std::vector<Late>& late = mLate[kind];
+        if (kind == KIND_HOLE && idx.empty() && late.empty()) {
+            std::vector<uint32_t>().swap(o);
+            continue;
+        }
         if (o.size() < faces + 1u) {
             reserveFresh(o, faces + 1u);
             o.resize(faces + 1u, o.back());
         }
-        std::vector<Late>& late = mLate[kind];
         if (late.empty())
             continue;
         std::stable_sort(late.begin(), late.end(), [](Late const& a, Late const& b) { return a.first < b.first; });
