@@ -86,6 +86,64 @@ TEST(MeshBuilder, AMirroringCopyTurnsNormalsWithTheSurface) {
     expectNear(m->getVertexNormalsCoords(), {-s, s, 0, 0, 0, 1});
 }
 
+// Copies transform several vectors at a time where the processor can; every value must still be
+// what one vector at a time gives: the point as a row vector times the matrix, the normal times the
+// signed cofactors, re-normalised. 11 vectors run through every width, a zero normal stays zero.
+TEST(MeshBuilder, ACopyTransformsEveryVectorAsOneAtATime) {
+    std::vector<double> const t = {0.8, -0.6, 0.1, 0, 0.5, 0.7, -0.3, 0, -0.2, 0.4, -1.5, 0, 3, -2, 7, 1};
+    std::vector<double> coords(33), normals(33);
+    uint64_t seed = 12345;
+    for (size_t i = 0; i < 33; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        coords[i] = static_cast<double>(seed >> 11) / 9007199254740992.0 * 200 - 100;
+        normals[i] = static_cast<double>(seed >> 20) / 17592186044416.0 * 2 - 1;
+    }
+    std::fill(normals.begin() + 15, normals.begin() + 18, 0.0);
+    auto a = [&t](int r, int c) { return t[static_cast<size_t>(r * 4 + c)]; };
+    double cof[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            cof[r * 3 + c] = a((r + 1) % 3, (c + 1) % 3) * a((r + 2) % 3, (c + 2) % 3) -
+                             a((r + 1) % 3, (c + 2) % 3) * a((r + 2) % 3, (c + 1) % 3);
+    if (a(0, 0) * cof[0] + a(0, 1) * cof[1] + a(0, 2) * cof[2] < 0)
+        for (double& v : cof)
+            v = -v;
+    std::vector<double> points(33), turned(33);
+    for (size_t i = 0; i < 33; i += 3) {
+        double const x = coords[i], y = coords[i + 1], z = coords[i + 2];
+        double o[3];
+        for (size_t c = 0; c < 3; ++c) {
+            points[i + c] = x * t[c] + y * t[4 + c] + z * t[8 + c] + t[12 + c];
+            o[c] = normals[i] * cof[c] + normals[i + 1] * cof[3 + c] + normals[i + 2] * cof[6 + c];
+        }
+        double const len = std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]);
+        for (size_t c = 0; c < 3; ++c)
+            turned[i + c] = len > 0 ? o[c] / len : o[c];
+    }
+    // The copy of a mesh still held elsewhere, and the last holder's copy, transformed in place.
+    for (bool stillHeld : {true, false}) {
+        SCOPED_TRACE(stillHeld);
+        mdrx::MeshBuilder mb;
+        mb.addVertexCoords(coords);
+        mb.addNormalCoords(normals);
+        uint32_t const f = mb.addFace();
+        for (uint32_t v = 0; v < 11; ++v) {
+            mb.addFaceVertexIndex(f, v);
+            mb.addFaceNormalIndex(f, v);
+        }
+        std::shared_ptr<mdrx::Mesh> mesh = mb.createSharedAndReset();
+        mdrx::MeshBuilder copy(*mesh, t);
+        if (!stillHeld)
+            mesh.reset();
+        auto m = copy.createShared();
+        EXPECT_EQ(m->getVertexCoords(), points);
+        EXPECT_EQ(m->getVertexNormalsCoords(), turned);
+        if (mesh) {
+            EXPECT_EQ(mesh->getVertexCoords(), coords);
+        }
+    }
+}
+
 TEST(MeshBuilder, ATransformationHasSixteenValues) {
     mdrx::Mesh empty;
     EXPECT_THROW(mdrx::MeshBuilder(empty, std::vector<double>(15, 0.0)), std::invalid_argument);

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define MDR_TRANSFORM_AVX2 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -338,15 +342,84 @@ inline __m128d sum3(__m128d x, __m128d y, __m128d z, double a, double b, double 
 }
 #endif
 
+#if defined(MDR_TRANSFORM_AVX2)
+// Four vectors of three values as their x, y and z quadruples, and back: each half of a register
+// holds two vectors as load2 and store2 lay them out.
+__attribute__((target("avx2"))) inline void load4(double const* p, __m256d& x, __m256d& y, __m256d& z) {
+    __m256d const a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4), c = _mm256_loadu_pd(p + 8);
+    __m256d const ab = _mm256_permute2f128_pd(a, b, 0x30), ac = _mm256_permute2f128_pd(a, c, 0x21),
+                  bc = _mm256_permute2f128_pd(b, c, 0x30);
+    x = _mm256_shuffle_pd(ab, ac, 0xA);
+    y = _mm256_shuffle_pd(ab, bc, 0x5);
+    z = _mm256_shuffle_pd(ac, bc, 0xA);
+}
+__attribute__((target("avx2"))) inline void store4(double* p, __m256d x, __m256d y, __m256d z) {
+    __m256d const xy = _mm256_unpacklo_pd(x, y), zx = _mm256_shuffle_pd(z, x, 0xA), yz = _mm256_unpackhi_pd(y, z);
+    _mm256_storeu_pd(p, _mm256_permute2f128_pd(xy, zx, 0x20));
+    _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(yz, xy, 0x30));
+    _mm256_storeu_pd(p + 8, _mm256_permute2f128_pd(zx, yz, 0x31));
+}
+// x * a + y * b + z * c, in that order.
+__attribute__((target("avx2"))) inline __m256d sum3x4(__m256d x, __m256d y, __m256d z, double a, double b, double c) {
+    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(a)), _mm256_mul_pd(y, _mm256_set1_pd(b))),
+                         _mm256_mul_pd(z, _mm256_set1_pd(c)));
+}
+
+// len > 0 ? o / len : o, `positive` telling where len > 0.
+__attribute__((target("avx2"))) inline __m256d scaled4(__m256d o, __m256d len, __m256d positive) {
+    return _mm256_or_pd(_mm256_and_pd(positive, _mm256_div_pd(o, len)), _mm256_andnot_pd(positive, o));
+}
+
+// The part of transformCoords that four vectors at a time can do; answers the values done.
+__attribute__((target("avx2"))) size_t transformPoints4(double const* v, double* out, size_t size,
+                                                        std::vector<double> const& t) {
+    size_t i = 0;
+    for (; i + 11 < size; i += 12) {
+        __m256d x, y, z;
+        load4(v + i, x, y, z);
+        store4(out + i, _mm256_add_pd(sum3x4(x, y, z, t[0], t[4], t[8]), _mm256_set1_pd(t[12])),
+               _mm256_add_pd(sum3x4(x, y, z, t[1], t[5], t[9]), _mm256_set1_pd(t[13])),
+               _mm256_add_pd(sum3x4(x, y, z, t[2], t[6], t[10]), _mm256_set1_pd(t[14])));
+    }
+    return i;
+}
+__attribute__((target("avx2"))) size_t transformNormals4(double const* n, double* out, size_t size,
+                                                         std::array<double, 9> const& cof) {
+    size_t i = 0;
+    __m256d const zero = _mm256_setzero_pd();
+    for (; i + 11 < size; i += 12) {
+        __m256d x, y, z;
+        load4(n + i, x, y, z);
+        __m256d const o0 = sum3x4(x, y, z, cof[0], cof[3], cof[6]);
+        __m256d const o1 = sum3x4(x, y, z, cof[1], cof[4], cof[7]);
+        __m256d const o2 = sum3x4(x, y, z, cof[2], cof[5], cof[8]);
+        __m256d const len = _mm256_sqrt_pd(
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(o0, o0), _mm256_mul_pd(o1, o1)), _mm256_mul_pd(o2, o2)));
+        __m256d const positive = _mm256_cmp_pd(len, zero, _CMP_GT_OQ);
+        store4(out + i, scaled4(o0, len, positive), scaled4(o1, len, positive), scaled4(o2, len, positive));
+    }
+    return i;
+}
+
+bool hasAVX2() {
+    static bool const has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Vertices (x, y, z, 1) as row vectors times the 16 values, and normals times the inverse transpose
-// of the 3x3 part, re-normalised; `out` may be the input itself. Two vectors are done at once where
-// the processor can, each with the very operations, in the very order, of one at a time.
+// of the 3x3 part, re-normalised; `out` may be the input itself. Four or two vectors are done at
+// once where the processor can, each with the very operations, in the very order, of one at a time.
 void transformCoords(std::vector<double> const& v, std::vector<double>& vOut, std::vector<double> const& n,
                      std::vector<double>& nOut, std::vector<double> const& t) {
     if (&vOut != &v)
         reserveFresh(vOut, v.size());
     vOut.resize(v.size());
     size_t i = 0;
+#if defined(MDR_TRANSFORM_AVX2)
+    if (hasAVX2())
+        i = transformPoints4(v.data(), vOut.data(), v.size(), t);
+#endif
 #if defined(__SSE2__)
     for (; i + 5 < v.size(); i += 6) {
         __m128d x, y, z;
@@ -367,6 +440,10 @@ void transformCoords(std::vector<double> const& v, std::vector<double>& vOut, st
         reserveFresh(nOut, n.size());
     nOut.resize(n.size());
     i = 0;
+#if defined(MDR_TRANSFORM_AVX2)
+    if (hasAVX2())
+        i = transformNormals4(n.data(), nOut.data(), n.size(), cof);
+#endif
 #if defined(__SSE2__)
     __m128d const zero = _mm_setzero_pd();
     for (; i + 5 < n.size(); i += 6) {
