@@ -222,6 +222,48 @@ TEST_F(EmbeddedMedia, AFileBehindANonFileURIIsReadThroughAHostStreamThatIsGivenB
               mdr::STATUS_COULD_NOT_OPEN_FILE);
 }
 
+TEST_F(EmbeddedMedia, ANameWithMalformedTextIsListedWithoutItAndOpensUnderThatPath) {
+    fs::path const file = folder.path / "house.fbx";
+    writeFile(file, videoFile({{"\xff\\odd.png", "odd bytes"}}));
+    Entries const entries = resolveMap(fileKey(file));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, L"/odd.png");
+    EXPECT_EQ(open(entries[0].second), "odd bytes");
+}
+
+// Each name is found again under its listed path and under its key, and under no other.
+TEST(EmbeddedNames, AFileIsFoundWhereItIsListed) {
+    struct Case {
+        char const* name;
+        std::wstring key;
+        std::wstring path;
+    } const cases[] = {
+        {"a.png", L"a.png", L"/a.png"},
+        {"/abs/a.png", L"/abs/a.png", L"/abs/a.png"},
+        {"C:\\tex\\wood.png", L"C:/tex/wood.png", L"/C:/tex/wood.png"},
+        {"\\\\server\\share\\x.png", L"//server/share/x.png", L"//server/share/x.png"},
+        {"mixed\\dir/a b.png", L"mixed/dir/a b.png", L"/mixed/dir/a b.png"},
+        {"dir\\", L"dir/", L"/dir/"},
+        {"\\", L"/", L"/"},
+        {"\xc3\xbc\xc3\x9f.png", L"\u00fc\u00df.png", L"/\u00fc\u00df.png"},
+        {"\xff\\a.png", L"/a.png", L"/a.png"},
+        {"b\xff.png", L"b.png", L"/b.png"},
+        {"", L"", L"/"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FBXUtils::EmbeddedListing const listing = FBXUtils::listEmbeddedFile(c.name);
+        EXPECT_EQ(listing.key, c.key);
+        EXPECT_EQ(listing.path, c.path);
+        for (Case const& other : cases) {
+            bool const same = other.path == c.path || other.path == c.key;
+            EXPECT_EQ(FBXUtils::isEmbeddedFileAt(c.name, other.path), same) << "at the path of " << other.name;
+            EXPECT_EQ(FBXUtils::isEmbeddedFileAt(c.name, other.key), other.key == c.path || other.key == c.key)
+                << "at the key of " << other.name;
+        }
+    }
+}
+
 TEST_F(EmbeddedMedia, UnusableURIsAndANullStream) {
     adaptor.destroyStream(nullptr);
     for (wchar_t const* uri :
