@@ -96,6 +96,13 @@ protected:
         return out;
     }
 
+    // Writes house.fbx with the videos and answers its resolve map.
+    Entries listHouse(std::vector<std::pair<std::string, std::string>> const& videos, uint32_t version = 7400) {
+        writeFile(house(), videoFile(videos, version));
+        return resolveMap(fileKey(house()));
+    }
+    fs::path house() const { return folder.path / "house.fbx"; }
+
     // The bytes of the stream the adaptor opens for a URI, given back to it afterwards.
     std::string open(std::wstring const& uri) const {
         std::istream* s = adaptor.createStream(mdrx::URI::create(uri));
@@ -121,25 +128,21 @@ protected:
 };
 
 TEST_F(EmbeddedMedia, AWindowsNameBecomesASlashKeyAndAnEncodedPathThatLeadsBackToTheFile) {
-    fs::path const file = folder.path / "house.fbx";
-    writeFile(file, videoFile({{"C:\\tex\\wood.png", "wood bytes"}}));
-    Entries const entries = resolveMap(fileKey(file));
+    Entries const entries = listHouse({{"C:\\tex\\wood.png", "wood bytes"}});
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, L"C:/tex/wood.png");
     std::shared_ptr<mdrx::URI> value = mdrx::URI::create(entries[0].second);
     ASSERT_TRUE(value->isValid());
     EXPECT_EQ(value->getScheme(), L"fbx");
     ASSERT_TRUE(value->getNestedURI());
-    EXPECT_EQ(value->getNestedURI()->wstring(), fileKey(file));
+    EXPECT_EQ(value->getNestedURI()->wstring(), fileKey(house()));
     EXPECT_EQ(value->getRawPath(), mdrx::URIUtils::percentEncode(L"/C:/tex/wood.png"));
     EXPECT_EQ(value->getRawPath(), L"/C%3A/tex/wood.png");
     EXPECT_EQ(open(entries[0].second), "wood bytes");
 }
 
 TEST_F(EmbeddedMedia, ANameWithALeadingSlashKeepsItAndItsSpaceIsEncoded) {
-    fs::path const file = folder.path / "house.fbx";
-    writeFile(file, videoFile({{"/tmp/a b.png", "ab"}, {"", "unnamed"}, {"z.png", "zed"}}, 7500));
-    Entries const entries = resolveMap(fileKey(file));
+    Entries const entries = listHouse({{"/tmp/a b.png", "ab"}, {"", "unnamed"}, {"z.png", "zed"}}, 7500);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].first, L"/tmp/a b.png");
     EXPECT_EQ(mdrx::URI::create(entries[0].second)->getRawPath(), L"/tmp/a%20b.png");
@@ -193,11 +196,9 @@ TEST_F(EmbeddedMedia, TheProviderTakesFbxExtensionsInAnyCase) {
 }
 
 TEST_F(EmbeddedMedia, AnEmptyOrMissingEmbeddedFileCannotBeOpened) {
-    fs::path const file = folder.path / "house.fbx";
-    writeFile(file, videoFile({{"empty.png", ""}, {"full.png", "full"}}));
-    Entries const entries = resolveMap(fileKey(file));
+    Entries const entries = listHouse({{"empty.png", ""}, {"full.png", "full"}});
     ASSERT_EQ(entries.size(), 1u) << "an embedded file without bytes is not listed";
-    std::wstring const nested = L"fbx:[" + fileKey(file) + L"]";
+    std::wstring const nested = L"fbx:[" + fileKey(house()) + L"]";
     for (std::wstring const& path : {std::wstring(L"/empty.png"), std::wstring(L"/other.png")})
         EXPECT_EQ(statusOf([&] { adaptor.createStream(mdrx::URI::create(nested + path)); }),
                   mdr::STATUS_FILE_NOT_FOUND);
@@ -223,9 +224,7 @@ TEST_F(EmbeddedMedia, AFileBehindANonFileURIIsReadThroughAHostStreamThatIsGivenB
 }
 
 TEST_F(EmbeddedMedia, ANameWithMalformedTextIsListedWithoutItAndOpensUnderThatPath) {
-    fs::path const file = folder.path / "house.fbx";
-    writeFile(file, videoFile({{"\xff\\odd.png", "odd bytes"}}));
-    Entries const entries = resolveMap(fileKey(file));
+    Entries const entries = listHouse({{"\xff\\odd.png", "odd bytes"}});
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, L"/odd.png");
     EXPECT_EQ(open(entries[0].second), "odd bytes");
