@@ -1,5 +1,7 @@
 #include "MaterialTextureHelper.h"
 
+#include <fbxsdk.h>
+
 #include <cstdio>
 
 namespace common {
@@ -38,20 +40,23 @@ mdrx::TextureTransform MaterialTextureHelper::getTransform(mdrx::Material const&
 }
 
 unsigned int MaterialTextureHelper::getUVSet(unsigned int kind, unsigned int index) const {
-    switch (kind) {
-    case BUMP:
-        return 1;
-    case COLOR:
-        return index == 1 ? 2 : 0;
-    case NORMAL:
-        return 5;
-    case OPACITY:
-        return 4;
-    case SPECULAR:
-        return 3;
-    default:
+    if (kind >= textureKindSlots().size())
         return 0;
-    }
+    TextureKindSlots const& slots = textureKindSlots()[kind];
+    return index == 1 ? slots.exportSecondSlot : slots.exportSlot;
+}
+
+std::array<TextureKindSlots, 5> const& textureKindSlots() {
+    using K = MaterialTextureHelper;
+    using M = fbxsdk::FbxSurfaceMaterial;
+    static std::array<TextureKindSlots, 5> const slots = {{
+        {K::BUMP, M::sBump, 1, 1, 1, 1},
+        {K::COLOR, M::sDiffuse, 0, 2, 0, 2},
+        {K::NORMAL, M::sNormalMap, 5, 5, 5, 5},
+        {K::OPACITY, M::sTransparentColor, 4, 4, NOT_IMPORTED, NOT_IMPORTED},
+        {K::SPECULAR, M::sSpecular, 3, 3, 3, 3},
+    }};
+    return slots;
 }
 
 } // namespace common

@@ -2,6 +2,8 @@
 
 #include "mdrx/Material.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace common {
@@ -20,5 +22,24 @@ public:
     // The UV set of the texture at `index` of the kind's list.
     unsigned int getUVSet(unsigned int kind, unsigned int index) const;
 };
+
+// Where the textures of one kind go: the FBX material property they are connected to, and
+// their UV slot (the number of the host mesh's UV set) on export and on import. The second
+// slot is that of later colour maps: on export the texture at index 1 only, on import every
+// texture after the first whose UV set the mesh has. Import spreads the UV sets by the other
+// four kinds only, so it never fills the opacity maps' slot.
+struct TextureKindSlots {
+    MaterialTextureHelper::Kind kind;
+    char const* property;
+    uint32_t exportSlot;
+    uint32_t exportSecondSlot;
+    int32_t importSlot; // NOT_IMPORTED: the kind's textures choose no UV slot on import
+    int32_t importSecondSlot;
+};
+
+constexpr int32_t NOT_IMPORTED = -1;
+
+// One row per kind, in kind order.
+std::array<TextureKindSlots, 5> const& textureKindSlots();
 
 } // namespace common

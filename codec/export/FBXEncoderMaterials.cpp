@@ -246,21 +246,22 @@ void FBXEncoder::createMaterials(Context& context,
                                    uint32_t index) {
                 return file.textureMap.at(Context::TextureKey(list[index], kind, index, material, helper));
             };
-            auto connectFirst = [&](std::vector<std::shared_ptr<mdrx::Texture>> const& list, uint32_t kind,
-                                    char const* property) {
+            auto connectFirst = [&](std::vector<std::shared_ptr<mdrx::Texture>> const& list, uint32_t kind) {
                 common::ValidTextureEnumerator e(list);
                 if (e.next())
-                    fbxMaterial->FindProperty(property).ConnectSrcObject(fileTexture(list, kind, e.index));
+                    fbxMaterial->FindProperty(common::textureKindSlots()[kind].property)
+                        .ConnectSrcObject(fileTexture(list, kind, e.index));
             };
 
-            connectFirst(material->getBumpMaps(), Kind::BUMP, fbxsdk::FbxSurfaceMaterial::sBump);
+            connectFirst(material->getBumpMaps(), Kind::BUMP);
             {
                 auto const& colors = material->getColorMaps();
                 std::vector<uint32_t> valid;
                 common::ValidTextureEnumerator e(colors);
                 while (e.next())
                     valid.push_back(e.index);
-                fbxsdk::FbxProperty diffuse = fbxMaterial->FindProperty(fbxsdk::FbxSurfaceMaterial::sDiffuse);
+                fbxsdk::FbxProperty diffuse =
+                    fbxMaterial->FindProperty(common::textureKindSlots()[Kind::COLOR].property);
                 if (valid.size() == 1) {
                     diffuse.ConnectSrcObject(fileTexture(colors, Kind::COLOR, valid[0]));
                 } else if (valid.size() >= 2) {
@@ -275,9 +276,9 @@ void FBXEncoder::createMaterials(Context& context,
                     diffuse.ConnectSrcObject(layered);
                 }
             }
-            connectFirst(material->getNormalMaps(), Kind::NORMAL, fbxsdk::FbxSurfaceMaterial::sNormalMap);
-            connectFirst(material->getOpacityMaps(), Kind::OPACITY, fbxsdk::FbxSurfaceMaterial::sTransparentColor);
-            connectFirst(material->getSpecularMaps(), Kind::SPECULAR, fbxsdk::FbxSurfaceMaterial::sSpecular);
+            connectFirst(material->getNormalMaps(), Kind::NORMAL);
+            connectFirst(material->getOpacityMaps(), Kind::OPACITY);
+            connectFirst(material->getSpecularMaps(), Kind::SPECULAR);
 
             if (context.options.writeLog) {
                 record.name = material->getName() + util::StringUtils::toUTF16FromUTF8(MATERIAL_NAME_SUFFIX);

@@ -3,6 +3,7 @@
 
 #include "FBXInterpreter.h"
 
+#include "../common/MaterialTextureHelper.h"
 #include "../common/StringUtils.h"
 
 #include "mdrx/Log.h"
@@ -24,30 +25,14 @@ using DetailLog = mdrx::LogFwd<true, mdr::LOG_DEBUG, mdrx::LogFormatter>;
 
 using SlotSets = std::vector<std::set<int32_t>>;
 
-// One pass of the UV-slot assignment: the material property whose textures it looks at, the
-// slot of its textures, and for diffuse textures the slot of those after the first one found
-// on the mesh.
-struct UVSlotPass {
-    char const* property;
-    uint32_t slot;
-    uint32_t laterSlot;
-};
-
-UVSlotPass const UV_SLOT_PASSES[] = {
-    {"DiffuseColor", 0, 2},
-    {"SpecularColor", 3, 3},
-    {"Bump", 1, 1},
-    {"NormalMap", 5, 5},
-};
-
-// Records the slot of one texture in the slot set of the UV set it names (set 0 when the mesh
-// has no UV set of that name).
-void getUVSlotForTexture(fbxsdk::FbxFileTexture const* texture, UVSlotPass const& pass,
+// Records the import slot of one texture of the kind in the slot set of the UV set it names
+// (set 0 when the mesh has no UV set of that name).
+void getUVSlotForTexture(fbxsdk::FbxFileTexture const* texture, common::TextureKindSlots const& kind,
                          fbxsdk::FbxStringList const& uvSetNames, SlotSets& slotSets, bool& first) {
     if (texture == nullptr || uvSetNames.GetCount() == 0)
         return;
     fbxsdk::FbxString const name = texture->UVSet.Get();
-    auto const slot = static_cast<int32_t>(first ? pass.slot : pass.laterSlot);
+    int32_t const slot = first ? kind.importSlot : kind.importSecondSlot;
     for (int j = 0; j < uvSetNames.GetCount(); ++j) {
         if (name == uvSetNames.GetStringAt(j)) {
             slotSets[static_cast<size_t>(j)].insert(slot);
@@ -58,23 +43,24 @@ void getUVSlotForTexture(fbxsdk::FbxFileTexture const* texture, UVSlotPass const
     slotSets[0].insert(slot);
 }
 
-void assignPass(UVSlotPass const& pass, fbxsdk::FbxSurfaceMaterial const* material,
+// One pass of the UV-slot assignment: the textures of the kind's property on one material.
+void assignPass(common::TextureKindSlots const& kind, fbxsdk::FbxSurfaceMaterial const* material,
                 fbxsdk::FbxStringList const& uvSetNames, SlotSets& slotSets) {
     bool first = true;
-    fbxsdk::FbxProperty const property(material->RootProperty.GetPropertyHandle().Find(pass.property, true));
+    fbxsdk::FbxProperty const property(material->RootProperty.GetPropertyHandle().Find(kind.property, true));
     if (!property.IsValid())
         return;
     auto const fileCriteria = fbxsdk::FbxCriteria::ObjectType(fbxsdk::FbxFileTexture::ClassId);
     auto const layeredCriteria = fbxsdk::FbxCriteria::ObjectType(fbxsdk::FbxLayeredTexture::ClassId);
     for (int i = 0; i < property.GetSrcObjectCount(fileCriteria); ++i)
-        getUVSlotForTexture(fbxsdk::FbxCast<fbxsdk::FbxFileTexture>(property.GetSrcObject(fileCriteria, i)), pass,
+        getUVSlotForTexture(fbxsdk::FbxCast<fbxsdk::FbxFileTexture>(property.GetSrcObject(fileCriteria, i)), kind,
                             uvSetNames, slotSets, first);
     for (int l = 0; l < property.GetSrcObjectCount(layeredCriteria); ++l) {
         auto const* layered = fbxsdk::FbxCast<fbxsdk::FbxLayeredTexture>(property.GetSrcObject(layeredCriteria, l));
         if (layered == nullptr)
             continue;
         for (int i = 0; i < layered->GetSrcObjectCount(fileCriteria); ++i)
-            getUVSlotForTexture(fbxsdk::FbxCast<fbxsdk::FbxFileTexture>(layered->GetSrcObject(fileCriteria, i)), pass,
+            getUVSlotForTexture(fbxsdk::FbxCast<fbxsdk::FbxFileTexture>(layered->GetSrcObject(fileCriteria, i)), kind,
                                 uvSetNames, slotSets, first);
     }
 }
@@ -283,11 +269,14 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         fbxsdk::FbxStringList uvSetNames;
         mesh->GetUVSetNames(uvSetNames);
         SlotSets slotSets(static_cast<size_t>(uvSetNames.GetCount()));
-        for (UVSlotPass const& pass : UV_SLOT_PASSES) {
+        // A pass only adds slots to sets, so the order of the passes does not matter.
+        for (common::TextureKindSlots const& kind : common::textureKindSlots()) {
+            if (kind.importSlot == common::NOT_IMPORTED)
+                continue;
             for (int32_t m = 0; m < materialCount; ++m) {
                 fbxsdk::FbxSurfaceMaterial const* material = node->GetMaterial(m);
                 if (material != nullptr)
-                    assignPass(pass, material, uvSetNames, slotSets);
+                    assignPass(kind, material, uvSetNames, slotSets);
             }
         }
         settleSlots(slotSets);

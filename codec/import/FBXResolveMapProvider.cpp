@@ -9,7 +9,6 @@
 #include "mdr/ResolveMapBuilder.h"
 #include "mdrx/MDRUtils.h"
 
-#include <algorithm>
 #include <cstring>
 
 std::wstring const FBXResolveMapProvider::ID(L"com.talo.mdr.codecs.FBXResolveMapProvider");
@@ -45,17 +44,12 @@ mdr::ResolveMap const* FBXResolveMapProvider::createResolveMap(std::shared_ptr<m
         }
     }
     for (std::string const& name : collector.names) {
-        if (name.empty())
+        FBXUtils::EmbeddedListing const listing = FBXUtils::listEmbeddedFile(name);
+        if (listing.key.empty())
             continue;
-        std::string n = name;
-        std::replace(n.begin(), n.end(), '\\', '/');
-        std::wstring const key = util::StringUtils::toUTF16FromUTF8(n);
-        if (key.empty())
-            continue;
-        std::wstring const path = key.front() == L'/' ? key : L"/" + key;
         std::shared_ptr<mdrx::URI> const value =
-            mdrx::URIUtils::createCompositeURI(uri, L"fbx", mdrx::URIUtils::percentEncode(path), L"", L"");
-        builder->addEntry(key.c_str(), value->wstring().c_str(), 1);
+            mdrx::URIUtils::createCompositeURI(uri, L"fbx", mdrx::URIUtils::percentEncode(listing.path), L"", L"");
+        builder->addEntry(listing.key.c_str(), value->wstring().c_str(), 1);
     }
     return builder->createResolveMap();
 }

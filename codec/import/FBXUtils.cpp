@@ -3,11 +3,13 @@
 #include "FBXStreamReader.h"
 
 #include "../common/LockedFbxManager.h"
+#include "../common/StringUtils.h"
 
 #include "mdrx/StatusException.h"
 
 #include <fbxsdk.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -132,6 +134,20 @@ bool EmbeddedNameCollector::shouldReadTextureBinary(char const*) {
 
 void EmbeddedNameCollector::handleTexture(char const* name, void const*, size_t) {
     names.insert(name);
+}
+
+EmbeddedListing listEmbeddedFile(std::string const& name) {
+    std::string slashed = name;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    EmbeddedListing listing;
+    listing.key = util::StringUtils::toUTF16FromUTF8(slashed);
+    listing.path = !listing.key.empty() && listing.key.front() == L'/' ? listing.key : L"/" + listing.key;
+    return listing;
+}
+
+bool isEmbeddedFileAt(std::string const& name, std::wstring const& path) {
+    EmbeddedListing const listing = listEmbeddedFile(name);
+    return path == listing.path || path == listing.key;
 }
 
 void importToCallback(CallbackHandler& handler, char const* path) {

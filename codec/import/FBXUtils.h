@@ -37,6 +37,18 @@ public:
     std::set<std::string> names;
 };
 
+// Where an embedded file is listed: the resolve map's key is its name with '/' as the separator,
+// and the key leads to an "fbx" URI whose path is the key with a leading '/'. An empty key: the
+// name has no text, and the file is not listed.
+struct EmbeddedListing {
+    std::wstring key;
+    std::wstring path;
+};
+EmbeddedListing listEmbeddedFile(std::string const& name);
+// The inverse: whether the path of an "fbx" URI names the embedded file `name`, by its listed
+// path or by its key.
+bool isEmbeddedFileAt(std::string const& name, std::wstring const& path);
+
 // Hands every embedded file of a binary FBX file that the handler asks for to the handler.
 // Throws mdrx::StatusException 30 when the file cannot be read as binary FBX.
 void importToCallback(CallbackHandler& handler, char const* path);

@@ -28,8 +28,8 @@ protected:
         b.Begin("A");
         fill(b);
         b.End();
-        std::string error;
-        EXPECT_TRUE(ParseDocument(b.Finish(), DocumentFormat::Binary, tree, error)) << error;
+        fbxsdk::reader::ReadError error;
+        EXPECT_TRUE(ParseDocument(b.Finish(), DocumentFormat::Binary, tree, error)) << error.message;
         return *tree.FindChild(tree.Root(), "A");
     }
     template <class T> bool Read(const Element& e, std::vector<T>& out) { return tree.ReadNumbers(e, out, error); }

@@ -54,7 +54,13 @@ bool ParseFromStream(FbxStream& stream, reader::ElementTree& tree, std::string& 
     stream.Open(nullptr);
     source->OpenStream(stream);
     reader::FileBytes head;
-    return source->Read(head, 27, error) && reader::ParseBinaryFrom(std::move(source), std::move(head), tree, error, 1);
+    if (!source->Read(head, 27, error))
+        return false;
+    reader::ReadError parseError;
+    if (reader::ParseBinaryFrom(std::move(source), std::move(head), tree, parseError, 1))
+        return true;
+    error = parseError.message;
+    return false;
 }
 
 // A stream that cannot hand out the bytes from `from` on (up to `to`), although it measures its
@@ -95,8 +101,10 @@ TEST(ArraysInStream, InflaterTakesItsInputInPieces) {
 TEST(ArraysInStream, DecodeAsFromMemory) {
     const std::vector<char> bytes = ArraysFile();
     reader::ElementTree inMemory, fromStream;
+    reader::ReadError parseError;
+    ASSERT_TRUE(reader::ParseDocument(bytes, reader::DocumentFormat::Binary, inMemory, parseError))
+        << parseError.message;
     std::string error;
-    ASSERT_TRUE(reader::ParseDocument(bytes, reader::DocumentFormat::Binary, inMemory, error)) << error;
     ByteStream stream(bytes);
     ASSERT_TRUE(ParseFromStream(stream, fromStream, error)) << error;
     EXPECT_TRUE(fromStream.HasSource());
@@ -124,8 +132,9 @@ TEST(ArraysInStream, DecodeAsFromMemory) {
 TEST(ArraysInStream, StreamFaultsAreErrors) {
     const std::vector<char> bytes = ArraysFile();
     reader::ElementTree tree;
+    reader::ReadError parseError;
+    ASSERT_TRUE(reader::ParseDocument(bytes, reader::DocumentFormat::Binary, tree, parseError)) << parseError.message;
     std::string error;
-    ASSERT_TRUE(reader::ParseDocument(bytes, reader::DocumentFormat::Binary, tree, error)) << error;
     const reader::Value& noise = *tree.GetValue(*tree.FindChild(tree.Root(), "Noise"), 0);
     const size_t noiseAt = static_cast<size_t>(noise.u.p - tree.Bytes().data());
     std::vector<char> damaged = bytes;

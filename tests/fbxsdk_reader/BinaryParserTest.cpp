@@ -1,23 +1,20 @@
 // Binary record layouts, good and broken: every malformed file gives an error, never a crash.
 #include "BinaryFbxBuilder.h"
-
-#include <fileio/reader/DocumentParser.h>
+#include "ParseSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-using fbxsdk::reader::DocumentFormat;
 using fbxsdk::reader::Element;
 using fbxsdk::reader::ElementTree;
-using fbxsdk::reader::ParseDocument;
 using readertest::BinaryFbxBuilder;
 
 namespace {
 
 bool Parse(const std::vector<char>& bytes, ElementTree& tree, std::string& error) {
-    return ParseDocument(bytes, DocumentFormat::Detect, tree, error);
+    return readertest::ParseDetected(bytes, tree, error);
 }
 
 // A small document with nesting, every scalar kind, strings, raw bytes and both array encodings.

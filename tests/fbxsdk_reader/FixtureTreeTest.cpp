@@ -43,10 +43,10 @@ std::vector<std::string> FixtureNames() {
 class FixtureTree : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        std::string error;
+        fbxsdk::reader::ReadError error;
         ASSERT_TRUE(fbxsdk::reader::ParseDocument(readertest::LoadFixture(GetParam()),
                                                   fbxsdk::reader::DocumentFormat::Detect, tree, error))
-            << error;
+            << error.message;
         records = &Entry(GetParam())["records"];
     }
 

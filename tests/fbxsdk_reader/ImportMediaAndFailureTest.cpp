@@ -141,7 +141,7 @@ TEST(ImportFailure, TruncatedAndDamagedFilesGiveErrors) {
     {
         // Damage the data of the first compressed array: the structure still reads, the import fails.
         reader::ElementTree tree;
-        std::string error;
+        reader::ReadError error;
         ASSERT_TRUE(reader::ParseDocument(good, reader::DocumentFormat::Detect, tree, error));
         std::vector<char> damaged = good;
         bool done = false;
@@ -168,6 +168,11 @@ TEST(ImportFailure, OtherVersionsAndFormatsAreRefused) {
     std::memcpy(old.data() + 23, &v6100, 4);
     const std::string text61 = "; FBX 6.1.0 project file\nObjects:  {\n}\n";
     const std::string png = "\x89PNG\r\n\x1a\n";
+    std::vector<char> bigEndian = readertest::LoadFixture("blender_basic.fbx");
+    bigEndian[22] = 1;
+    // The kind comes from the check that failed, not from the words of its message.
+    const std::string noVersion = "Objects:  {\n}\n";
+    const std::string wordy = "; FBX 7.4.0 project file\nA: 7400version\n";
     const struct {
         std::vector<char> bytes;
         FbxStatus::EStatusCode code;
@@ -176,6 +181,9 @@ TEST(ImportFailure, OtherVersionsAndFormatsAreRefused) {
         {old, FbxStatus::eInvalidFileVersion, "binary FBX version 6100 is not supported"},
         {std::vector<char>(text61.begin(), text61.end()), FbxStatus::eInvalidFileVersion,
          "text FBX version 6100 is not supported"},
+        {std::vector<char>(noVersion.begin(), noVersion.end()), FbxStatus::eInvalidFileVersion, "without a version"},
+        {std::vector<char>(wordy.begin(), wordy.end()), FbxStatus::eInvalidFile, "'7400version' is not a number"},
+        {bigEndian, FbxStatus::eInvalidFile, "big-endian"},
         {std::vector<char>(png.begin(), png.end()), FbxStatus::eInvalidFile, "not an FBX file"},
         {{}, FbxStatus::eInvalidFile, "empty"},
     };

@@ -2,14 +2,12 @@
 // out) either read or give an error; with the sanitizer build this shows that nothing reads out
 // of bounds. Deterministic, so a failure repeats.
 #include "Fixtures.h"
-
-#include <fileio/reader/DocumentParser.h>
+#include "ParseSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-using fbxsdk::reader::DocumentFormat;
 using fbxsdk::reader::Element;
 using fbxsdk::reader::ElementTree;
 
@@ -18,7 +16,7 @@ namespace {
 // Parses and, when that works, decodes every array; answers whether all of it succeeded.
 bool ReadAll(const std::vector<char>& bytes, std::string& error) {
     ElementTree tree;
-    if (!fbxsdk::reader::ParseDocument(bytes, DocumentFormat::Detect, tree, error))
+    if (!readertest::ParseDetected(bytes, tree, error))
         return false;
     bool ok = true;
     std::vector<double> values;

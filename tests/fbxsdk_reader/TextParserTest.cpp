@@ -1,19 +1,17 @@
 // Text FBX: tokens, values, arrays, blocks, versions and malformed input.
-#include <fileio/reader/DocumentParser.h>
+#include "ParseSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using fbxsdk::reader::DocumentFormat;
 using fbxsdk::reader::Element;
 using fbxsdk::reader::ElementTree;
-using fbxsdk::reader::ParseDocument;
 
 namespace {
 
 bool Parse(const std::string& text, ElementTree& tree, std::string& error) {
-    return ParseDocument(std::vector<char>(text.begin(), text.end()), DocumentFormat::Detect, tree, error);
+    return readertest::ParseDetected(std::vector<char>(text.begin(), text.end()), tree, error);
 }
 
 const char kDocument[] = "; FBX 7.4.0 project file\r\n"

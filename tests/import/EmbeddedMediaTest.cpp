@@ -96,6 +96,13 @@ protected:
         return out;
     }
 
+    // Writes house.fbx with the videos and answers its resolve map.
+    Entries listHouse(std::vector<std::pair<std::string, std::string>> const& videos, uint32_t version = 7400) {
+        writeFile(house(), videoFile(videos, version));
+        return resolveMap(fileKey(house()));
+    }
+    fs::path house() const { return folder.path / "house.fbx"; }
+
     // The bytes of the stream the adaptor opens for a URI, given back to it afterwards.
     std::string open(std::wstring const& uri) const {
         std::istream* s = adaptor.createStream(mdrx::URI::create(uri));
@@ -121,25 +128,21 @@ protected:
 };
 
 TEST_F(EmbeddedMedia, AWindowsNameBecomesASlashKeyAndAnEncodedPathThatLeadsBackToTheFile) {
-    fs::path const file = folder.path / "house.fbx";
-    writeFile(file, videoFile({{"C:\\tex\\wood.png", "wood bytes"}}));
-    Entries const entries = resolveMap(fileKey(file));
+    Entries const entries = listHouse({{"C:\\tex\\wood.png", "wood bytes"}});
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, L"C:/tex/wood.png");
     std::shared_ptr<mdrx::URI> value = mdrx::URI::create(entries[0].second);
     ASSERT_TRUE(value->isValid());
     EXPECT_EQ(value->getScheme(), L"fbx");
     ASSERT_TRUE(value->getNestedURI());
-    EXPECT_EQ(value->getNestedURI()->wstring(), fileKey(file));
+    EXPECT_EQ(value->getNestedURI()->wstring(), fileKey(house()));
     EXPECT_EQ(value->getRawPath(), mdrx::URIUtils::percentEncode(L"/C:/tex/wood.png"));
     EXPECT_EQ(value->getRawPath(), L"/C%3A/tex/wood.png");
     EXPECT_EQ(open(entries[0].second), "wood bytes");
 }
 
 TEST_F(EmbeddedMedia, ANameWithALeadingSlashKeepsItAndItsSpaceIsEncoded) {
-    fs::path const file = folder.path / "house.fbx";
-    writeFile(file, videoFile({{"/tmp/a b.png", "ab"}, {"", "unnamed"}, {"z.png", "zed"}}, 7500));
-    Entries const entries = resolveMap(fileKey(file));
+    Entries const entries = listHouse({{"/tmp/a b.png", "ab"}, {"", "unnamed"}, {"z.png", "zed"}}, 7500);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].first, L"/tmp/a b.png");
     EXPECT_EQ(mdrx::URI::create(entries[0].second)->getRawPath(), L"/tmp/a%20b.png");
@@ -193,11 +196,9 @@ TEST_F(EmbeddedMedia, TheProviderTakesFbxExtensionsInAnyCase) {
 }
 
 TEST_F(EmbeddedMedia, AnEmptyOrMissingEmbeddedFileCannotBeOpened) {
-    fs::path const file = folder.path / "house.fbx";
-    writeFile(file, videoFile({{"empty.png", ""}, {"full.png", "full"}}));
-    Entries const entries = resolveMap(fileKey(file));
+    Entries const entries = listHouse({{"empty.png", ""}, {"full.png", "full"}});
     ASSERT_EQ(entries.size(), 1u) << "an embedded file without bytes is not listed";
-    std::wstring const nested = L"fbx:[" + fileKey(file) + L"]";
+    std::wstring const nested = L"fbx:[" + fileKey(house()) + L"]";
     for (std::wstring const& path : {std::wstring(L"/empty.png"), std::wstring(L"/other.png")})
         EXPECT_EQ(statusOf([&] { adaptor.createStream(mdrx::URI::create(nested + path)); }),
                   mdr::STATUS_FILE_NOT_FOUND);
@@ -220,6 +221,46 @@ TEST_F(EmbeddedMedia, AFileBehindANonFileURIIsReadThroughAHostStreamThatIsGivenB
     // A host stream that cannot be opened.
     EXPECT_EQ(statusOf([&] { adaptor.createStream(mdrx::URI::create(L"fbx:[mem:/models/none.fbx]/a.png")); }),
               mdr::STATUS_COULD_NOT_OPEN_FILE);
+}
+
+TEST_F(EmbeddedMedia, ANameWithMalformedTextIsListedWithoutItAndOpensUnderThatPath) {
+    Entries const entries = listHouse({{"\xff\\odd.png", "odd bytes"}});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, L"/odd.png");
+    EXPECT_EQ(open(entries[0].second), "odd bytes");
+}
+
+// Each name is found again under its listed path and under its key, and under no other.
+TEST(EmbeddedNames, AFileIsFoundWhereItIsListed) {
+    struct Case {
+        char const* name;
+        std::wstring key;
+        std::wstring path;
+    } const cases[] = {
+        {"a.png", L"a.png", L"/a.png"},
+        {"/abs/a.png", L"/abs/a.png", L"/abs/a.png"},
+        {"C:\\tex\\wood.png", L"C:/tex/wood.png", L"/C:/tex/wood.png"},
+        {"\\\\server\\share\\x.png", L"//server/share/x.png", L"//server/share/x.png"},
+        {"mixed\\dir/a b.png", L"mixed/dir/a b.png", L"/mixed/dir/a b.png"},
+        {"dir\\", L"dir/", L"/dir/"},
+        {"\\", L"/", L"/"},
+        {"\xc3\xbc\xc3\x9f.png", L"\u00fc\u00df.png", L"/\u00fc\u00df.png"},
+        {"\xff\\a.png", L"/a.png", L"/a.png"},
+        {"b\xff.png", L"b.png", L"/b.png"},
+        {"", L"", L"/"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FBXUtils::EmbeddedListing const listing = FBXUtils::listEmbeddedFile(c.name);
+        EXPECT_EQ(listing.key, c.key);
+        EXPECT_EQ(listing.path, c.path);
+        for (Case const& other : cases) {
+            bool const same = other.path == c.path || other.path == c.key;
+            EXPECT_EQ(FBXUtils::isEmbeddedFileAt(c.name, other.path), same) << "at the path of " << other.name;
+            EXPECT_EQ(FBXUtils::isEmbeddedFileAt(c.name, other.key), other.key == c.path || other.key == c.key)
+                << "at the key of " << other.name;
+        }
+    }
 }
 
 TEST_F(EmbeddedMedia, UnusableURIsAndANullStream) {

@@ -270,10 +270,18 @@ AttributeMapBuilder* AttributeMapBuilder::createFromAttributeMap(AttributeMap co
         wchar_t const* key = keys[k];
         size_t c = 0;
         switch (map->getType(key)) {
-        case Attributable::PT_BOOL: b->setBool(key, map->getBool(key)); break;
-        case Attributable::PT_INT: b->setInt(key, map->getInt(key)); break;
-        case Attributable::PT_FLOAT: b->setFloat(key, map->getFloat(key)); break;
-        case Attributable::PT_STRING: b->setString(key, map->getString(key)); break;
+        case Attributable::PT_BOOL:
+            b->setBool(key, map->getBool(key));
+            break;
+        case Attributable::PT_INT:
+            b->setInt(key, map->getInt(key));
+            break;
+        case Attributable::PT_FLOAT:
+            b->setFloat(key, map->getFloat(key));
+            break;
+        case Attributable::PT_STRING:
+            b->setString(key, map->getString(key));
+            break;
         case Attributable::PT_BOOL_ARRAY: {
             bool const* v = map->getBoolArray(key, &c);
             b->setBoolArray(key, v, c);
@@ -294,7 +302,8 @@ AttributeMapBuilder* AttributeMapBuilder::createFromAttributeMap(AttributeMap co
             b->setStringArray(key, v, c);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return b;

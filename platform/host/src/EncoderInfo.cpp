@@ -1,10 +1,10 @@
 #include "mdr/EncoderInfo.h"
+#include "mdrx/Annotations.h"
 #include "mdrx/EncodeOptionsAnnotator.h"
 #include "mdrx/EncodeOptionsValidator.h"
 #include "mdrx/EncoderInfoBuilder.h"
 #include "mdrx/ExtensionManager.h"
 #include "mdrx/HostHooks.h"
-#include "mdrx/Annotations.h"
 
 #include "Internal.h"
 
@@ -85,10 +85,18 @@ private:
             size_t c = 0;
             wchar_t const* k = keys[i];
             switch (m->getType(k)) {
-            case mdr::Attributable::PT_BOOL: to.setBool(k, m->getBool(k)); break;
-            case mdr::Attributable::PT_INT: to.setInt(k, m->getInt(k)); break;
-            case mdr::Attributable::PT_FLOAT: to.setFloat(k, m->getFloat(k)); break;
-            case mdr::Attributable::PT_STRING: to.setString(k, m->getString(k)); break;
+            case mdr::Attributable::PT_BOOL:
+                to.setBool(k, m->getBool(k));
+                break;
+            case mdr::Attributable::PT_INT:
+                to.setInt(k, m->getInt(k));
+                break;
+            case mdr::Attributable::PT_FLOAT:
+                to.setFloat(k, m->getFloat(k));
+                break;
+            case mdr::Attributable::PT_STRING:
+                to.setString(k, m->getString(k));
+                break;
             case mdr::Attributable::PT_BOOL_ARRAY: {
                 bool const* v = m->getBoolArray(k, &c);
                 to.setBoolArray(k, v, c);
@@ -109,7 +117,8 @@ private:
                 to.setStringArray(k, v, c);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -150,16 +159,28 @@ mdr::EncoderInfo const* cloneEncoderInfo(mdr::EncoderInfo const* info) {
 EncoderInfoBuilder::EncoderInfoBuilder() : mData(new Data) {}
 EncoderInfoBuilder::~EncoderInfoBuilder() = default;
 
-void EncoderInfoBuilder::setType(mdr::ContentType type) { mData->type = type; }
-void EncoderInfoBuilder::setID(std::wstring const& id) { mData->id = id; }
-void EncoderInfoBuilder::setName(std::wstring const& name) { mData->name = name; }
-void EncoderInfoBuilder::setDescription(std::wstring const& description) { mData->description = description; }
-void EncoderInfoBuilder::setExtensions(FileExtensions const& exts) { mData->extensions = exts.toString(); }
+void EncoderInfoBuilder::setType(mdr::ContentType type) {
+    mData->type = type;
+}
+void EncoderInfoBuilder::setID(std::wstring const& id) {
+    mData->id = id;
+}
+void EncoderInfoBuilder::setName(std::wstring const& name) {
+    mData->name = name;
+}
+void EncoderInfoBuilder::setDescription(std::wstring const& description) {
+    mData->description = description;
+}
+void EncoderInfoBuilder::setExtensions(FileExtensions const& exts) {
+    mData->extensions = exts.toString();
+}
 void EncoderInfoBuilder::setIcon(char const* base64Png) {
     mData->hasIcon = base64Png != nullptr;
     mData->icon = base64Png != nullptr ? base64Png : "";
 }
-void EncoderInfoBuilder::setMerit(double merit) { mData->merit = merit; }
+void EncoderInfoBuilder::setMerit(double merit) {
+    mData->merit = merit;
+}
 
 void EncoderInfoBuilder::setDefaultOptions(mdr::AttributeMap const* defaults) {
     std::shared_ptr<mdr::AttributeMap const> owned(defaults, MDRUtils::ObjectDestroyer());

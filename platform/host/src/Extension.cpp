@@ -1,6 +1,6 @@
+#include "mdrx/Extension.h"
 #include "mdrx/Decoder.h"
 #include "mdrx/Encoder.h"
-#include "mdrx/Extension.h"
 #include "mdrx/HostHooks.h"
 
 namespace mdrx {
@@ -8,7 +8,9 @@ namespace mdrx {
 Extension::~Extension() = default;
 ExtensionFactory::~ExtensionFactory() = default;
 
-double ExtensionFactory::getDefaultMerit() { return 1.0; }
+double ExtensionFactory::getDefaultMerit() {
+    return 1.0;
+}
 
 Encoder::Encoder(std::wstring const& id, mdr::AttributeMap const* options, mdr::Callbacks* callbacks)
     : mID(id), mOptions(options), mCallbacks(callbacks) {
@@ -17,7 +19,9 @@ Encoder::Encoder(std::wstring const& id, mdr::AttributeMap const* options, mdr::
 Encoder::~Encoder() = default;
 
 void Encoder::init(GenerateContext&) {}
-bool Encoder::validate(GenerateContext&, size_t) const { return true; }
+bool Encoder::validate(GenerateContext&, size_t) const {
+    return true;
+}
 void Encoder::encode(GenerateContext&, size_t) {}
 void Encoder::encode(std::vector<std::shared_ptr<Content>> const&) {}
 void Encoder::finish(GenerateContext&) {}
@@ -39,7 +43,9 @@ mdr::ContentType EncoderFactory::getContentType() const {
     return mInfo != nullptr ? mInfo->getType() : mdr::CT_UNDEFINED;
 }
 
-double EncoderFactory::getMerit() const { return mInfo != nullptr ? mInfo->getMerit() : getDefaultMerit(); }
+double EncoderFactory::getMerit() const {
+    return mInfo != nullptr ? mInfo->getMerit() : getDefaultMerit();
+}
 
 DecoderFactory::DecoderFactory(mdr::ContentType type, std::wstring const& id, std::wstring const& name,
                                std::wstring const& description, FileExtensions const& exts, char const* icon,

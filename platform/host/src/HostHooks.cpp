@@ -32,8 +32,12 @@ thread_local int suspended = 0;
 
 } // namespace
 
-Suspension::Suspension() { ++suspended; }
-Suspension::~Suspension() { --suspended; }
+Suspension::Suspension() {
+    ++suspended;
+}
+Suspension::~Suspension() {
+    --suspended;
+}
 
 void failCall(std::string const& operation, mdr::Status status, int skip) {
     std::lock_guard<std::mutex> lock(hookMutex());

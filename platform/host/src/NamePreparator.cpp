@@ -91,7 +91,15 @@ private:
 
 bool isFileNameChar(wchar_t c) {
     switch (c) {
-    case L'/': case L'\\': case L':': case L'*': case L'?': case L'"': case L'<': case L'>': case L'|':
+    case L'/':
+    case L'\\':
+    case L':':
+    case L'*':
+    case L'?':
+    case L'"':
+    case L'<':
+    case L'>':
+    case L'|':
         return false;
     default:
         return true;

@@ -1,5 +1,5 @@
-#include "mdrx/FileExtensions.h"
 #include "mdrx/StringEnum.h"
+#include "mdrx/FileExtensions.h"
 
 #include <cwctype>
 
@@ -9,7 +9,9 @@ namespace {
 std::wstring const EMPTY;
 }
 
-StringEnum::StringEnum(size_t count) : mCapacity(count) { mItems.reserve(count); }
+StringEnum::StringEnum(size_t count) : mCapacity(count) {
+    mItems.reserve(count);
+}
 
 void StringEnum::addItem(int id, wchar_t const* value, wchar_t const* label) {
     mItems.push_back(Item{id, value != nullptr ? value : L"", label != nullptr ? label : L""});

@@ -12,11 +12,16 @@ Texture::~Texture() = default;
 
 uint32_t Texture::getBytesPerPixel(PixelFormat format) {
     switch (format) {
-    case PF_RGB8: return 3;
-    case PF_RGBA8: return 4;
-    case PF_GREY8: return 1;
-    case PF_GREYA8: return 2;
-    default: return 0;
+    case PF_RGB8:
+        return 3;
+    case PF_RGBA8:
+        return 4;
+    case PF_GREY8:
+        return 1;
+    case PF_GREYA8:
+        return 2;
+    default:
+        return 0;
     }
 }
 

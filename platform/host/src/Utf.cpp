@@ -108,7 +108,11 @@ std::wstring fromUTF8(std::string const& text) {
 
 namespace mdrx {
 namespace Text {
-std::string toUTF8(std::wstring const& text) { return detail::toUTF8(text); }
-std::wstring fromUTF8(std::string const& text) { return detail::fromUTF8(text); }
+std::string toUTF8(std::wstring const& text) {
+    return detail::toUTF8(text);
+}
+std::wstring fromUTF8(std::string const& text) {
+    return detail::fromUTF8(text);
+}
 } // namespace Text
 } // namespace mdrx

@@ -34,7 +34,7 @@ inline void ReadAll(const std::uint8_t* data, size_t size, fbxsdk::reader::Docum
     using namespace fbxsdk::reader;
     {
         ElementTree tree;
-        std::string error;
+        ReadError error;
         if (!ParseDocument(std::vector<char>(data, data + size), format, tree, error))
             return;
         DecodeAll(tree);
@@ -47,8 +47,9 @@ inline void ReadAll(const std::uint8_t* data, size_t size, fbxsdk::reader::Docum
         FileBytes head;
         ElementTree tree;
         std::string error;
+        ReadError parseError;
         if (source->Read(head, BinaryHeader::kSize, error) &&
-            ParseBinaryFrom(std::move(source), std::move(head), tree, error, 1))
+            ParseBinaryFrom(std::move(source), std::move(head), tree, parseError, 1))
             DecodeAll(tree);
     }
     // A manager per run: whatever a run leaves behind goes with it, so growth across runs is

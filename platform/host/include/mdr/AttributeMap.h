@@ -37,8 +37,7 @@ public:
     virtual bool const* getBoolArray(wchar_t const* key, size_t* count, Status* stat = nullptr) const = 0;
     virtual int32_t const* getIntArray(wchar_t const* key, size_t* count, Status* stat = nullptr) const = 0;
     virtual double const* getFloatArray(wchar_t const* key, size_t* count, Status* stat = nullptr) const = 0;
-    virtual wchar_t const* const* getStringArray(wchar_t const* key, size_t* count,
-                                                 Status* stat = nullptr) const = 0;
+    virtual wchar_t const* const* getStringArray(wchar_t const* key, size_t* count, Status* stat = nullptr) const = 0;
 
 protected:
     ~Attributable() override = default;

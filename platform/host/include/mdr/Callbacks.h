@@ -33,8 +33,8 @@ public:
     virtual bool canWriteBinary() const = 0;
 
     // Answers a handle; status 0 opened, 7 the block exists and open mode 1 forbids overwriting.
-    virtual uint64_t open(wchar_t const* encoderId, ContentType contentType, wchar_t const* name,
-                          StringEncoding enc, OpenMode mode, Status* stat) = 0;
+    virtual uint64_t open(wchar_t const* encoderId, ContentType contentType, wchar_t const* name, StringEncoding enc,
+                          OpenMode mode, Status* stat) = 0;
     virtual Status write(uint64_t handle, char const* data, size_t size) = 0;
     virtual Status seek(uint64_t handle, int64_t offset, SeekOrigin origin) = 0;
     virtual uint64_t tell(uint64_t handle, Status* stat) = 0;
@@ -62,8 +62,8 @@ public:
                                        Status* stat = nullptr);
 
     struct WrittenBlock {
-        std::wstring name;      // as opened
-        std::string path;       // UTF-8 path of the file
+        std::wstring name; // as opened
+        std::string path;  // UTF-8 path of the file
         uint64_t bytes = 0;
         std::wstring encoderId;
         ContentType contentType = CT_UNDEFINED;

@@ -17,8 +17,7 @@ class Texture : public Content {
 public:
     enum PixelFormat : int { PF_UNKNOWN = 0, PF_RGB8 = 1, PF_RGBA8 = 2, PF_GREY8 = 3, PF_GREYA8 = 4 };
 
-    Texture(std::shared_ptr<URI> uri, uint32_t width, uint32_t height, PixelFormat format,
-            std::vector<uint8_t> pixels);
+    Texture(std::shared_ptr<URI> uri, uint32_t width, uint32_t height, PixelFormat format, std::vector<uint8_t> pixels);
     ~Texture() override;
 
     // A texture is valid when it has a valid URI, a known format and pixels for every texel.

@@ -11,8 +11,8 @@ namespace mdrx {
 //   fbx:[file:/models/house.fbx]/textures/wall.png
 class URI {
 public:
-    static std::wstring const SCHEME_FILE;   // "file"
-    static std::wstring const SCHEME_MEMORY; // "memory": content held by the host in memory
+    static std::wstring const SCHEME_FILE;        // "file"
+    static std::wstring const SCHEME_MEMORY;      // "memory": content held by the host in memory
     static std::wstring const QUERY_TEXTURE_NAME; // "textureName"
 
     static std::shared_ptr<URI> create(std::wstring const& text);

@@ -832,6 +832,17 @@ bool triangulateLoops(std::vector<double> const& px, std::vector<double> const& 
 
 namespace {
 
+// Calls f(i, j) for each edge from corner i to corner j of the loops that have an inside.
+template <typename F> void forEachLoopEdge(uint32_t const* loopStarts, size_t loops, F&& f) {
+    for (size_t l = 0; l < loops; ++l) {
+        uint32_t const s = loopStarts[l], e = loopStarts[l + 1];
+        if (e - s < 3)
+            continue;
+        for (uint32_t i = s; i < e; ++i)
+            f(i, i + 1 < e ? i + 1 : s);
+    }
+}
+
 // Whether two loop edges cross, each through the other's inside; edges that only touch or run
 // along each other need no new point.
 bool edgesCross(std::vector<double> const& px, std::vector<double> const& py, uint32_t const* loopStarts,
@@ -841,15 +852,9 @@ bool edgesCross(std::vector<double> const& px, std::vector<double> const& py, ui
         uint32_t a, b;
     };
     std::vector<Edge> edges;
-    for (size_t l = 0; l < loops; ++l) {
-        uint32_t s = loopStarts[l], e = loopStarts[l + 1];
-        if (e - s < 3)
-            continue;
-        for (uint32_t i = s; i < e; ++i) {
-            uint32_t j = i + 1 < e ? i + 1 : s;
-            edges.push_back(Edge{std::min(px[i], px[j]), std::max(px[i], px[j]), i, j});
-        }
-    }
+    forEachLoopEdge(loopStarts, loops, [&](uint32_t i, uint32_t j) {
+        edges.push_back(Edge{std::min(px[i], px[j]), std::max(px[i], px[j]), i, j});
+    });
     // A sweep along x: each edge is tested against the earlier ones whose x range it meets.
     std::sort(edges.begin(), edges.end(), [](Edge const& p, Edge const& q) { return p.x0 < q.x0; });
     std::vector<Edge const*> open;
@@ -905,26 +910,20 @@ Triangulator::NewPoint Triangulator::crossing(double const* xyz, uint32_t const*
     };
     Near best[2] = {{std::numeric_limits<double>::infinity(), 0, 0, 0},
                     {std::numeric_limits<double>::infinity(), 0, 0, 0}};
-    for (size_t l = 0; l < loops; ++l) {
-        uint32_t s = loopStarts[l], e = loopStarts[l + 1];
-        if (e - s < 3)
-            continue;
-        for (uint32_t i = s; i < e; ++i) {
-            uint32_t j = i + 1 < e ? i + 1 : s;
-            double ex = w.px[j] - w.px[i], ey = w.py[j] - w.py[i];
-            double len = ex * ex + ey * ey;
-            double t = len > 0 ? ((x - w.px[i]) * ex + (y - w.py[i]) * ey) / len : 0.0;
-            t = std::min(1.0, std::max(0.0, t));
-            double dx = w.px[i] + t * ex - x, dy = w.py[i] + t * ey - y;
-            Near c{dx * dx + dy * dy, i, j, t};
-            if (c.d < best[0].d) {
-                best[1] = best[0];
-                best[0] = c;
-            } else if (c.d < best[1].d) {
-                best[1] = c;
-            }
+    forEachLoopEdge(loopStarts, loops, [&](uint32_t i, uint32_t j) {
+        double ex = w.px[j] - w.px[i], ey = w.py[j] - w.py[i];
+        double len = ex * ex + ey * ey;
+        double t = len > 0 ? ((x - w.px[i]) * ex + (y - w.py[i]) * ey) / len : 0.0;
+        t = std::min(1.0, std::max(0.0, t));
+        double dx = w.px[i] + t * ex - x, dy = w.py[i] + t * ey - y;
+        Near c{dx * dx + dy * dy, i, j, t};
+        if (c.d < best[0].d) {
+            best[1] = best[0];
+            best[0] = c;
+        } else if (c.d < best[1].d) {
+            best[1] = c;
         }
-    }
+    });
     NewPoint p;
     p.from = {best[0].a, best[0].b, best[1].a, best[1].b};
     p.weight = {0.5 * (1 - best[0].t), 0.5 * best[0].t, 0.5 * (1 - best[1].t), 0.5 * best[1].t};

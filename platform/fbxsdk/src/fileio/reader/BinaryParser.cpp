@@ -24,25 +24,18 @@ bool HasBinarySignature(const char* data, size_t size) {
     return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
 }
 
-bool ReadBinaryHeader(const char* data, size_t size, BinaryHeader& header, std::string& error) {
-    if (!HasBinarySignature(data, size)) {
-        error = "not a binary FBX file (no \"Kaydara FBX Binary\" signature)";
-        return false;
-    }
-    if (size < BinaryHeader::kSize) {
-        error = "binary FBX file truncated in its header";
-        return false;
-    }
-    if (data[22] != 0) {
-        error = "big-endian binary FBX files are not supported";
-        return false;
-    }
+bool ReadBinaryHeader(const char* data, size_t size, BinaryHeader& header, ReadError& error) {
+    if (!HasBinarySignature(data, size))
+        return error.Fail(FbxStatus::eInvalidFile, "not a binary FBX file (no \"Kaydara FBX Binary\" signature)");
+    if (size < BinaryHeader::kSize)
+        return error.Fail(FbxStatus::eInvalidFile, "binary FBX file truncated in its header");
+    if (data[22] != 0)
+        return error.Fail(FbxStatus::eInvalidFile, "big-endian binary FBX files are not supported");
     header.version = Load<std::uint32_t>(data + 23);
-    if (header.version < kMinBinaryVersion || header.version > kMaxBinaryVersion) {
-        error = "binary FBX version " + std::to_string(header.version) + " is not supported (versions " +
-                std::to_string(kMinBinaryVersion) + " to " + std::to_string(kMaxBinaryVersion) + " are)";
-        return false;
-    }
+    if (header.version < kMinBinaryVersion || header.version > kMaxBinaryVersion)
+        return error.Fail(FbxStatus::eInvalidFileVersion,
+                          "binary FBX version " + std::to_string(header.version) + " is not supported (versions " +
+                              std::to_string(kMinBinaryVersion) + " to " + std::to_string(kMaxBinaryVersion) + " are)");
     return true;
 }
 
@@ -67,7 +60,7 @@ std::uint64_t BinaryParser::ReadField(std::uint64_t pos) const {
     return mLarge ? Load<std::uint64_t>(mData + pos) : Load<std::uint32_t>(mData + pos);
 }
 
-bool BinaryParser::Parse(std::string& error) {
+bool BinaryParser::Parse(ReadError& error) {
     const FileBytes& bytes = mTree.Bytes();
     mData = bytes.data();
     mSize = bytes.size();
@@ -77,10 +70,8 @@ bool BinaryParser::Parse(std::string& error) {
     mTree.SetVersion(header.version);
     mLarge = header.version >= kLargeHeaderVersion;
     mHeaderSize = mLarge ? 25 : 13;
-    if (!ParseList(BinaryHeader::kSize, mSize, 0, 0, true)) {
-        error = mError;
-        return false;
-    }
+    if (!ParseList(BinaryHeader::kSize, mSize, 0, 0, true))
+        return error.Fail(FbxStatus::eInvalidFile, mError);
     return true;
 }
 
@@ -145,7 +136,7 @@ bool BinaryParser::ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint
     return true;
 }
 
-bool BinaryParser::ParseChildren(std::uint32_t element, int depth, std::string& error) {
+bool BinaryParser::ParseChildren(std::uint32_t element, int depth, ReadError& error) {
     const Element& e = mTree.At(element);
     if (!e.pending)
         return true;
@@ -155,10 +146,8 @@ bool BinaryParser::ParseChildren(std::uint32_t element, int depth, std::string& 
     const std::uint64_t endOffset = ReadField(pos);
     const std::uint64_t valuesEnd = pos + mHeaderSize + static_cast<std::uint8_t>(mData[pos + mHeaderSize - 1]) +
                                     ReadField(pos + (mLarge ? 16 : 8));
-    if (!ParseList(valuesEnd, endOffset, element, depth, false)) {
-        error = mError;
-        return false;
-    }
+    if (!ParseList(valuesEnd, endOffset, element, depth, false))
+        return error.Fail(FbxStatus::eInvalidFile, mError);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ElementTree.h"
+#include "ReadError.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ struct BinaryHeader {
 // Whether the bytes begin with the binary signature "Kaydara FBX Binary  \0".
 bool HasBinarySignature(const char* data, size_t size);
 // Checks the header (signature, byte order, version 7100 to 7700). False with a reason otherwise.
-bool ReadBinaryHeader(const char* data, size_t size, BinaryHeader& header, std::string& error);
+bool ReadBinaryHeader(const char* data, size_t size, BinaryHeader& header, ReadError& error);
 
 // Builds the element tree of a binary FBX file from the bytes the tree holds. Every length and
 // offset is checked against the file and the enclosing record; children are bounded by their
@@ -43,10 +44,10 @@ public:
     // asked leaves every record's children pending (Element::pending) until ParseChildren.
     explicit BinaryParser(ElementTree& tree, Loader* loader = nullptr, bool childrenWhenAsked = false)
         : mTree(tree), mLoader(loader), mChildrenWhenAsked(childrenWhenAsked) {}
-    bool Parse(std::string& error);
+    bool Parse(ReadError& error);
     // Parses the children of a pending record at `depth` (its own depth + 1), with the same checks;
     // they are pending in turn. For a parser that parses children when asked, after Parse.
-    bool ParseChildren(std::uint32_t element, int depth, std::string& error);
+    bool ParseChildren(std::uint32_t element, int depth, ReadError& error);
 
 private:
     bool Need(std::uint64_t pos, std::uint64_t size);

@@ -26,40 +26,34 @@ bool LooksLikeText(const FileBytes& bytes) {
 
 } // namespace
 
-bool ParseDocument(FileBytes bytes, DocumentFormat format, ElementTree& tree, std::string& error) {
+bool ParseDocument(FileBytes bytes, DocumentFormat format, ElementTree& tree, ReadError& error) {
     if (format == DocumentFormat::Detect) {
         if (HasBinarySignature(bytes.data(), bytes.size()))
             format = DocumentFormat::Binary;
         else if (LooksLikeText(bytes))
             format = DocumentFormat::Text;
-        else {
-            error = bytes.empty() ? "the file is empty" : "not an FBX file (neither binary nor text FBX)";
-            return false;
-        }
+        else
+            return error.Fail(FbxStatus::eInvalidFile,
+                              bytes.empty() ? "the file is empty" : "not an FBX file (neither binary nor text FBX)");
     }
     if (format == DocumentFormat::Binary) {
         tree.Reset(std::move(bytes), ElementTree::Format::Binary);
         return BinaryParser(tree).Parse(error);
     }
-    if (HasBinarySignature(bytes.data(), bytes.size())) {
-        error = "a binary FBX file was given where a text FBX file was expected";
-        return false;
-    }
+    if (HasBinarySignature(bytes.data(), bytes.size()))
+        return error.Fail(FbxStatus::eInvalidFile, "a binary FBX file was given where a text FBX file was expected");
     tree.Reset(std::move(bytes), ElementTree::Format::Text);
     return TextParser(tree).Parse(error);
 }
 
-bool ParseBinaryFrom(std::unique_ptr<InputSource> source, FileBytes head, ElementTree& tree, std::string& error,
+bool ParseBinaryFrom(std::unique_ptr<InputSource> source, FileBytes head, ElementTree& tree, ReadError& error,
                      std::uint64_t leaveBytes) {
     const std::int64_t size = source->Size();
-    if (size < 0 || static_cast<std::uint64_t>(size) < head.size()) {
-        error = "the file's size cannot be told";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(size) > kMaxFileSize) {
-        error = "the file is larger than " + std::to_string(kMaxFileSize) + " bytes";
-        return false;
-    }
+    if (size < 0 || static_cast<std::uint64_t>(size) < head.size())
+        return error.Fail(FbxStatus::eInvalidFile, "the file's size cannot be told");
+    if (static_cast<std::uint64_t>(size) > kMaxFileSize)
+        return error.Fail(FbxStatus::eInvalidFile,
+                          "the file is larger than " + std::to_string(kMaxFileSize) + " bytes");
     // A block for the whole file, of which only what the parser reads is ever written.
     FileBytes bytes = std::move(head);
     const size_t loaded = bytes.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ElementTree.h"
+#include "ReadError.h"
 #include "SparseFileLoader.h"
 
 #include <memory>
@@ -14,12 +15,11 @@ class InputSource;
 enum class DocumentFormat { Detect, Binary, Text };
 
 // Parses a whole FBX document into `tree`, which takes the bytes. Detect picks binary when the
-// bytes begin with the binary signature and text otherwise. False, with a readable reason in
-// `error`, for anything that is not a well-formed FBX file of a supported version.
-bool ParseDocument(FileBytes bytes, DocumentFormat format, ElementTree& tree, std::string& error);
+// bytes begin with the binary signature and text otherwise. False, with the kind and a readable
+// reason in `error`, for anything that is not a well-formed FBX file of a supported version.
+bool ParseDocument(FileBytes bytes, DocumentFormat format, ElementTree& tree, ReadError& error);
 // The same on a copy of the bytes.
-inline bool ParseDocument(const std::vector<char>& bytes, DocumentFormat format, ElementTree& tree,
-                          std::string& error) {
+inline bool ParseDocument(const std::vector<char>& bytes, DocumentFormat format, ElementTree& tree, ReadError& error) {
     return ParseDocument(FileBytes(bytes), format, tree, error);
 }
 
@@ -27,7 +27,7 @@ inline bool ParseDocument(const std::vector<char>& bytes, DocumentFormat format,
 // come into memory as the parser reaches them; the stored data of large arrays stays in the
 // source, which the tree then keeps to decode them from (and releases otherwise). Large means
 // storing at least `leaveBytes`.
-bool ParseBinaryFrom(std::unique_ptr<InputSource> source, FileBytes head, ElementTree& tree, std::string& error,
+bool ParseBinaryFrom(std::unique_ptr<InputSource> source, FileBytes head, ElementTree& tree, ReadError& error,
                      std::uint64_t leaveBytes = SparseFileLoader::kLeaveBytes);
 
 } // namespace fbxsdk::reader

@@ -88,12 +88,13 @@ bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
     if (!mImpl->source->Read(bytes, reader::BinaryHeader::kSize, error))
         return Fail(FbxStatus::eFailure, error);
     reader::BinaryHeader header;
-    if (!reader::ReadBinaryHeader(bytes.data(), bytes.size(), header, error)) {
+    reader::ReadError headerError;
+    if (!reader::ReadBinaryHeader(bytes.data(), bytes.size(), header, headerError)) {
         if (!reader::HasBinarySignature(bytes.data(), bytes.size()) && !bytes.empty() && bytes[0] == ';')
-            error = "a text FBX file; the record reader reads binary files only";
+            headerError.message = "a text FBX file; the record reader reads binary files only";
         return Fail(reader::HasBinarySignature(bytes.data(), bytes.size()) ? FbxStatus::eInvalidFileVersion
                                                                            : FbxStatus::eInvalidFile,
-                    error);
+                    headerError.message);
     }
     if (headerInfo) {
         headerInfo->mFileVersion = static_cast<int>(header.version);
@@ -129,7 +130,12 @@ bool FbxIO::ParseWhenAsked(std::string& error) {
     mImpl->loader =
         std::make_unique<reader::SparseFileLoader>(*mImpl->source, block, static_cast<std::uint64_t>(size), loaded);
     mImpl->parser = std::make_unique<reader::BinaryParser>(mImpl->tree, mImpl->loader.get(), true);
-    return mImpl->parser->Parse(error);
+    reader::ReadError parseError;
+    if (!mImpl->parser->Parse(parseError)) {
+        error = parseError.message;
+        return false;
+    }
+    return true;
 }
 
 bool FbxIO::ProjectClose() {
@@ -147,10 +153,15 @@ bool FbxIO::ProjectOpenMainSection() {
         return Fail(FbxStatus::eFailure, "No file is open");
     if (!mImpl->parsed) {
         std::string error;
-        const bool parsed =
-            mImpl->source->Size() >= 0
-                ? ParseWhenAsked(error)
-                : reader::ParseDocument(std::move(mImpl->bytes), reader::DocumentFormat::Binary, mImpl->tree, error);
+        bool parsed = false;
+        if (mImpl->source->Size() >= 0) {
+            parsed = ParseWhenAsked(error);
+        } else {
+            reader::ReadError parseError;
+            parsed =
+                reader::ParseDocument(std::move(mImpl->bytes), reader::DocumentFormat::Binary, mImpl->tree, parseError);
+            error = parseError.message;
+        }
         if (!parsed) {
             mImpl->opened = false;
             return Fail(FbxStatus::eInvalidFile, error);
@@ -188,9 +199,9 @@ bool FbxIO::FieldReadBlockBegin() {
     if (field == reader::kNoElement || !mImpl->tree.At(field).block)
         return false;
     if (mImpl->tree.At(field).pending) {
-        std::string error;
+        reader::ReadError error;
         if (!mImpl->parser->ParseChildren(field, static_cast<int>(mImpl->frames.size()), error))
-            return Fail(FbxStatus::eInvalidFile, error);
+            return Fail(FbxStatus::eInvalidFile, error.message);
     }
     mImpl->frames.push_back(Impl::Frame{field, reader::kNoElement});
     return true;

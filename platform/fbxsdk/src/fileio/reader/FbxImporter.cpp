@@ -52,13 +52,14 @@ bool FbxImporter::Initialize(FbxStream* stream, void* streamData, int fileFormat
         std::string error;
         auto tree = std::make_unique<reader::ElementTree>();
         bool parsed = false;
+        reader::ReadError parseError;
         if (!source->Read(bytes, reader::BinaryHeader::kSize, error)) {
             mStatus.SetCode(FbxStatus::eFailure, error.c_str());
             return false;
         }
         if (source->Size() >= 0 && reader::HasBinarySignature(bytes.data(), bytes.size())) {
             // Large arrays of a binary file stay in the stream until Import decodes them.
-            parsed = reader::ParseBinaryFrom(std::move(source), std::move(bytes), *tree, error);
+            parsed = reader::ParseBinaryFrom(std::move(source), std::move(bytes), *tree, parseError);
         } else {
             const bool read = source->ReadToEnd(bytes, error);
             source.reset(); // closes the stream when it was opened here
@@ -66,12 +67,11 @@ bool FbxImporter::Initialize(FbxStream* stream, void* streamData, int fileFormat
                 mStatus.SetCode(FbxStatus::eFailure, error.c_str());
                 return false;
             }
-            parsed = reader::ParseDocument(std::move(bytes), reader::DocumentFormat::Detect, *tree, error);
+            parsed = reader::ParseDocument(std::move(bytes), reader::DocumentFormat::Detect, *tree, parseError);
         }
         if (!parsed) {
             tree.reset();
-            const bool version = error.find("version") != std::string::npos;
-            mStatus.SetCode(version ? FbxStatus::eInvalidFileVersion : FbxStatus::eInvalidFile, error.c_str());
+            mStatus.SetCode(parseError.code, parseError.message.c_str());
             return false;
         }
         mFileVersion = static_cast<int>(tree->GetVersion());

@@ -1,6 +1,7 @@
 #include "MeshReader.h"
 
 #include "ArrayDecoder.h"
+#include "ReaderLimits.h"
 
 #include <fbxsdk/scene/geometry/FbxMesh.h>
 
@@ -428,7 +429,7 @@ bool MeshReader::ReadMesh(const Element& geometry, FbxMesh& mesh, std::string& e
     // Layers as the Layer records list them; elements they leave out go to the layer of their
     // typed index, or the first that has room.
     auto place = [&mesh](int layerIndex, FbxLayerElement* e) {
-        if (layerIndex < 0 || layerIndex > 1024)
+        if (layerIndex < 0 || layerIndex > kMaxLayerIndex)
             return false;
         while (mesh.GetLayerCount() <= layerIndex)
             mesh.CreateLayer();
@@ -466,7 +467,7 @@ bool MeshReader::ReadMesh(const Element& geometry, FbxMesh& mesh, std::string& e
     for (const auto& [element, typedIndex] : inOrder) {
         if (placed[element])
             continue;
-        bool done = typedIndex >= 0 && typedIndex <= 1024 && place(static_cast<int>(typedIndex), element);
+        bool done = typedIndex >= 0 && typedIndex <= kMaxLayerIndex && place(static_cast<int>(typedIndex), element);
         for (int l = 0; !done && l <= mesh.GetLayerCount(); ++l)
             done = place(l, element);
     }

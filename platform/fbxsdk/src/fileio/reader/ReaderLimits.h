@@ -16,6 +16,9 @@ constexpr std::uint64_t kMaxArrayBytes = std::uint64_t(1) << 31;
 // Deflate turns one input byte into at most 1032 output bytes; a zlib array that claims more
 // than its compressed size allows is refused before anything is allocated.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
+// Highest layer index a mesh may name: a mesh gets every layer up to the one named, so a larger
+// index would make that many empty layers.
+constexpr int kMaxLayerIndex = 1024;
 
 // Versions read: binary 7100 to 7700, text 7.x.
 constexpr std::uint32_t kMinBinaryVersion = 7100;

@@ -48,11 +48,9 @@ bool TextParser::Fail(const char* where, const std::string& what) {
     return false;
 }
 
-bool TextParser::Parse(std::string& error) {
-    if (!ParseList(0, 0, false)) {
-        error = mError;
-        return false;
-    }
+bool TextParser::Parse(ReadError& error) {
+    if (!ParseList(0, 0, false))
+        return error.Fail(FbxStatus::eInvalidFile, mError);
     std::uint32_t version = 0;
     if (const Element* header = mTree.FindChild(mTree.Root(), "FBXHeaderExtension"))
         if (const Element* v = mTree.FindChild(*header, "FBXVersion"))
@@ -61,15 +59,13 @@ bool TextParser::Parse(std::string& error) {
                     std::max<std::int64_t>(0, std::min<std::int64_t>(value->AsInt64(), 0xFFFFFFFFll)));
     if (version == 0)
         version = VersionFromComment();
-    if (version == 0) {
-        error = "text FBX file without a version (no FBXHeaderExtension/FBXVersion and no \"; FBX 7.x.y "
-                "project file\" line)";
-        return false;
-    }
-    if (version < kMinTextVersion || version > kMaxTextVersion) {
-        error = "text FBX version " + std::to_string(version) + " is not supported (7.x files are)";
-        return false;
-    }
+    if (version == 0)
+        return error.Fail(FbxStatus::eInvalidFileVersion,
+                          "text FBX file without a version (no FBXHeaderExtension/FBXVersion and no \"; FBX 7.x.y "
+                          "project file\" line)");
+    if (version < kMinTextVersion || version > kMaxTextVersion)
+        return error.Fail(FbxStatus::eInvalidFileVersion,
+                          "text FBX version " + std::to_string(version) + " is not supported (7.x files are)");
     mTree.SetVersion(version);
     return true;
 }

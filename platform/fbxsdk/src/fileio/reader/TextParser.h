@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ElementTree.h"
+#include "ReadError.h"
 #include "TextTokenizer.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace fbxsdk::reader {
 class TextParser {
 public:
     explicit TextParser(ElementTree& tree);
-    bool Parse(std::string& error);
+    bool Parse(ReadError& error);
 
 private:
     bool ParseList(std::uint32_t parent, int depth, bool closed);
