@@ -18,11 +18,19 @@ double At(const FbxAMatrix& m, int r, int c) {
     return m.mData[c].mData[r];
 }
 
+// The sine of an angle of no rotation is the angle itself (+0 or -0) and its cosine 1, exactly as
+// the library functions answer them: most nodes rotate about few axes or none.
+double Sin(double a) {
+    return a == 0.0 ? a : std::sin(a);
+}
+double Cos(double a) {
+    return a == 0.0 ? 1.0 : std::cos(a);
+}
+
 // Rotation part R = Rz * Ry * Rx for Euler XYZ angles in degrees.
 void RotationXYZ(const FbxVector4& degrees, double r[3][3]) {
     const double x = degrees[0] * kDegToRad, y = degrees[1] * kDegToRad, z = degrees[2] * kDegToRad;
-    const double cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z),
-                 sz = std::sin(z);
+    const double cx = Cos(x), sx = Sin(x), cy = Cos(y), sy = Sin(y), cz = Cos(z), sz = Sin(z);
     r[0][0] = cy * cz;
     r[0][1] = sx * sy * cz - cx * sz;
     r[0][2] = cx * sy * cz + sx * sz;
