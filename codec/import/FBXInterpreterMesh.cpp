@@ -284,14 +284,16 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         int const uvLayerCount = std::min(mesh->GetUVLayerCount(), uvSetNames.GetCount());
 
         auto builder = std::make_shared<mdrx::MeshBuilder>();
+        // The builder itself, not its shared pointer, in the passes over the corners.
+        mdrx::MeshBuilder& mb = *builder;
         std::wstring name = util::StringUtils::toUTF16FromUTF8(mesh->GetName());
         if (name.empty() && uri)
             name = uri->getBaseName();
-        builder->setName(name);
+        mb.setName(name);
 
         if (materialCount > 0)
             for (int32_t i = 0; i < materialCount + 1; ++i)
-                builder->addMaterial(defaultMaterial);
+                mb.addMaterial(defaultMaterial);
 
         int const controlPointCount = mesh->GetControlPointsCount();
         auto const points = static_cast<size_t>(controlPointCount);
@@ -305,7 +307,7 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                 *out++ = controlPoints[i][1];
                 *out++ = controlPoints[i][2];
             }
-            builder->addVertexCoords(std::move(coords));
+            mb.addVertexCoords(std::move(coords));
         }
         DetailLog("    Vertex import finished.");
         // The scene is the decoder's own. Its copy of the mesh is let go of part by part as the
@@ -342,25 +344,25 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
         // Without a hole element no polygon is a hole.
         bool const holes = mesh->GetElementHoleCount() > 0;
         for (int p = 0; p < polygonCount; ++p) {
-            uint32_t const face = builder->addFace();
+            uint32_t const face = mb.addFace();
             if (materialIndices != nullptr) {
                 if (p < materialIndexCount)
                     materialIndex = materialIndices->GetAt(p);
                 if (materialIndex < 0) {
-                    builder->setFaceMaterialIndex(face, static_cast<uint32_t>(materialCount));
+                    mb.setFaceMaterialIndex(face, static_cast<uint32_t>(materialCount));
                     hasUnassignedFaces = true;
                 } else {
-                    builder->setFaceMaterialIndex(face, static_cast<uint32_t>(materialIndex));
+                    mb.setFaceMaterialIndex(face, static_cast<uint32_t>(materialIndex));
                 }
             }
             int const end = starts[static_cast<size_t>(p) + 1];
             for (int k = starts[static_cast<size_t>(p)]; k < end; ++k) {
                 auto const c = static_cast<uint32_t>(corners[k]);
-                builder->addFaceVertexIndex(face, c);
+                mb.addFaceVertexIndex(face, c);
                 if (normalsByControlPoint)
-                    builder->addFaceNormalIndex(face, c);
+                    mb.addFaceNormalIndex(face, c);
                 for (uint32_t s : cornerSlots)
-                    builder->addFaceUVIndex(face, s, c);
+                    mb.addFaceUVIndex(face, s, c);
             }
             if (!holes || !mesh->GetPolyHoleInfo(p))
                 encircling = p;
@@ -368,7 +370,7 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                 warnings.emplace_back(
                     L"Detected a hole as the first face. This is not possible. Hole information is not set.");
             else
-                builder->addFaceHoleIndex(static_cast<uint32_t>(encircling), face);
+                mb.addFaceHoleIndex(static_cast<uint32_t>(encircling), face);
         }
 
         // Normals.
@@ -405,12 +407,12 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                         *out++ = normal[0];
                         *out++ = normal[1];
                         *out++ = normal[2];
-                        builder->addFaceNormalIndex(static_cast<uint32_t>(p), n++);
+                        mb.addFaceNormalIndex(static_cast<uint32_t>(p), n++);
                     });
                 });
                 coords.resize(static_cast<size_t>(out - coords.data()));
             }
-            builder->addNormalCoords(std::move(coords));
+            mb.addNormalCoords(std::move(coords));
             auto* const normals = const_cast<fbxsdk::FbxLayerElementNormal*>(normalElement);
             normals->GetDirectArray().Clear();
             normals->GetIndexArray().Clear();
@@ -445,6 +447,10 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                     int const directCount = named != nullptr ? named->GetDirectArray().GetCount() : 0;
                     bool const none = named == nullptr || named->GetMappingMode() == FbxLayerElement::eNone;
                     std::vector<uint32_t> const setSlots(slots.begin(), slots.end());
+                    // Read once, not per corner.
+                    auto const* const direct = named != nullptr ? &named->GetDirectArray() : nullptr;
+                    bool const oneSlot = setSlots.size() == 1;
+                    uint32_t const firstSlot = setSlots.front();
                     auto fill = [&](auto const& entries) {
                         // The entry of a corner: >= 0 a value, -1 unmapped, -2 (0, 0).
                         auto entry = [&](int p, int corner, int c) {
@@ -466,17 +472,16 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                             int const e = entry(p, corner, c);
                             if (e == -1)
                                 return;
-                            fbxsdk::FbxVector2 const value =
-                                e >= 0 ? named->GetDirectArray().GetAt(e) : fbxsdk::FbxVector2(0.0, 0.0);
+                            fbxsdk::FbxVector2 const value = e >= 0 ? direct->GetAt(e) : fbxsdk::FbxVector2(0.0, 0.0);
                             if (out == end)
                                 throw std::length_error("the mesh's polygons hold more corners than it counts");
                             *out++ = value[0];
                             *out++ = value[1];
-                            if (setSlots.size() == 1)
-                                builder->addFaceUVIndex(static_cast<uint32_t>(p), setSlots[0], n);
+                            if (oneSlot)
+                                mb.addFaceUVIndex(static_cast<uint32_t>(p), firstSlot, n);
                             else
                                 for (uint32_t s : setSlots)
-                                    builder->addFaceUVIndex(static_cast<uint32_t>(p), s, n);
+                                    mb.addFaceUVIndex(static_cast<uint32_t>(p), s, n);
                             ++n;
                         });
                         coords.resize(static_cast<size_t>(out - coords.data()));
@@ -491,10 +496,10 @@ void FBXInterpreter::convertMesh(fbxsdk::FbxMesh const* mesh) {
                         fill(NoCornerEntries());
                 }
                 if (slots.size() == 1) {
-                    builder->addUVCoords(static_cast<uint32_t>(*slots.begin()), std::move(coords));
+                    mb.addUVCoords(static_cast<uint32_t>(*slots.begin()), std::move(coords));
                 } else {
                     for (int32_t s : slots)
-                        builder->addUVCoords(static_cast<uint32_t>(s), coords);
+                        mb.addUVCoords(static_cast<uint32_t>(s), coords);
                 }
             }
         }
