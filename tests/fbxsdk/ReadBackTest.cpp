@@ -135,9 +135,9 @@ TEST_P(ReadBackTest, AssimpReadsWhatWentIn) {
     EXPECT_STREQ(path.C_Str(), "/textures/b.png"); // no relative name: the full one stands in
 }
 
-TEST(ReadBackBinaryTest, ManyMeshesReadBackWhenLaterArraysShareLearnedCodes) {
-    // Enough meshes that the later index arrays are compressed with codes made from the earlier
-    // ones; each grid is moved so that no two meshes hold the same numbers.
+TEST(ReadBackBinaryTest, ManyMeshesReadBackThroughOneCompressor) {
+    // Every array of the file goes through one compressor, its state reset between streams;
+    // each grid is moved so that no two meshes hold the same numbers.
     ManagerHolder holder;
     FbxScene* scene = FbxScene::Create(holder.manager, "many");
     std::vector<MeshSpec> specs;

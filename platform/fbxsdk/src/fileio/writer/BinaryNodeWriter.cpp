@@ -15,23 +15,6 @@ template <class T> void PutLE(unsigned char* p, T v) {
 
 constexpr size_t kStageBytes = 1 << 20;
 
-// Integer arrays (indices, most of a mesh's bytes) are compressed with codes shared by arrays of
-// their type; on a generated city that costs them 8 % in size, against 16 % for coordinates,
-// which keep codes of their own.
-int SharedCodes(ArrayKind kind) {
-    switch (kind) {
-    case ArrayKind::Int:
-        return 0;
-    case ArrayKind::Long:
-        return 1;
-    case ArrayKind::Double:
-    case ArrayKind::Float:
-    case ArrayKind::Bool:
-        return -1;
-    }
-    return -1;
-}
-
 } // namespace
 
 size_t ElementSize(ArrayKind kind) {
@@ -157,7 +140,7 @@ void BinaryNodeWriter::Array(ArrayKind kind, size_t count, const ArrayFill& fill
 
     const size_t perPiece = mStage.size() / elementSize;
     if (compress)
-        mDeflater.Begin(SharedCodes(kind), rawBytes);
+        mDeflater.Begin();
     for (size_t first = 0; first < count && mOut.Ok(); first += perPiece) {
         const size_t n = std::min(perPiece, count - first);
         fill(first, n, mStage.data());

@@ -1,7 +1,5 @@
 #include "Deflater.h"
 
-#include <algorithm>
-
 #if FBXSDK_USE_ISAL
 #include <isa-l/igzip_lib.h>
 #else
@@ -12,30 +10,10 @@ namespace fbxsdk::writer {
 
 #if FBXSDK_USE_ISAL
 
-namespace {
-
-// The bytes of each group looked at before its codes are made.
-constexpr size_t kLearnBytes = 64 * 1024;
-// Longer streams pay for codes of their own.
-constexpr std::uint64_t kSharedCodesUpTo = 256 * 1024;
-
-} // namespace
-
-// ISA-L writes the same zlib streams as zlib, several times faster. Most arrays are a few
-// kilobytes, where making Huffman codes for every stream (level 1) costs more than finding the
-// matches; so the first streams of a group that shares codes are compressed at level 1 while
-// their bytes are counted, and later short ones at level 0 with codes made once from those counts.
+// ISA-L writes the same zlib streams as zlib, several times faster at its fastest level.
 struct Deflater::State {
     isal_zstream z{};
     std::vector<unsigned char> levelBuffer = std::vector<unsigned char>(ISAL_DEF_LVL1_DEFAULT);
-    struct Group {
-        isal_huff_histogram histogram{};
-        size_t counted = 0;
-        bool ready = false;
-        isal_hufftables tables{};
-    };
-    Group groups[kGroups];
-    Group* current = nullptr; // null: the stream has codes of its own
 };
 
 // ISA-L's fastest level stands for every zlib level: the files are read alike, and speed is why ISA-L is used.
@@ -43,20 +21,13 @@ Deflater::Deflater(int /*level*/) : mState(std::make_unique<State>()), mChunk(25
 
 Deflater::~Deflater() = default;
 
-void Deflater::Begin(int group, std::uint64_t bytes) {
+void Deflater::Begin() {
     mWritten = 0;
-    State& s = *mState;
-    s.current = group >= 0 && group < kGroups ? &s.groups[group] : nullptr;
-    isal_zstream& z = s.z;
+    isal_zstream& z = mState->z;
     isal_deflate_init(&z);
-    if (s.current != nullptr && s.current->ready && bytes <= kSharedCodesUpTo) {
-        z.level = 0;
-        z.hufftables = &s.current->tables;
-    } else {
-        z.level = 1;
-        z.level_buf = s.levelBuffer.data();
-        z.level_buf_size = static_cast<uint32_t>(s.levelBuffer.size());
-    }
+    z.level = 1;
+    z.level_buf = mState->levelBuffer.data();
+    z.level_buf_size = static_cast<uint32_t>(mState->levelBuffer.size());
     z.gzip_flag = IGZIP_ZLIB;
 }
 
@@ -77,12 +48,6 @@ void Deflater::Drain(int finish, StreamOutput& out) {
 }
 
 void Deflater::Feed(const void* data, size_t size, StreamOutput& out) {
-    State::Group* group = mState->current;
-    if (group != nullptr && !group->ready && group->counted < kLearnBytes) {
-        const size_t n = std::min(size, kLearnBytes - group->counted);
-        isal_update_histogram(static_cast<uint8_t*>(const_cast<void*>(data)), static_cast<int>(n), &group->histogram);
-        group->counted += n;
-    }
     mState->z.next_in = static_cast<uint8_t*>(const_cast<void*>(data));
     mState->z.avail_in = static_cast<uint32_t>(size);
     Drain(0, out);
@@ -92,10 +57,6 @@ std::uint64_t Deflater::End(StreamOutput& out) {
     mState->z.next_in = nullptr;
     mState->z.avail_in = 0;
     Drain(1, out);
-    // Codes for every literal, length and distance, so that any later stream can use them.
-    State::Group* group = mState->current;
-    if (group != nullptr && !group->ready && group->counted >= kLearnBytes)
-        group->ready = isal_create_hufftables(&group->tables, &group->histogram) == 0;
     return mWritten;
 }
 
@@ -116,7 +77,7 @@ Deflater::~Deflater() {
         deflateEnd(&mState->z);
 }
 
-void Deflater::Begin(int, std::uint64_t) {
+void Deflater::Begin() {
     mWritten = 0;
     if (mState->initialised) {
         deflateReset(&mState->z);

@@ -11,17 +11,12 @@ namespace fbxsdk::writer {
 // Compresses a run of bytes into one zlib stream (RFC 1950) written to a StreamOutput as it goes.
 class Deflater {
 public:
-    // Streams of one group (up to this many groups) share codes learned from their first bytes.
-    static constexpr int kGroups = 4;
-
     explicit Deflater(int level);
     ~Deflater();
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // Starts a stream of `bytes` bytes (when known), of a group that shares codes (0 .. kGroups -
-    // 1) or, with -1, with codes of its own.
-    void Begin(int group = -1, std::uint64_t bytes = 0);
+    void Begin();
     void Feed(const void* data, size_t size, StreamOutput& out);
     // Ends the stream; answers the number of compressed bytes written since Begin.
     std::uint64_t End(StreamOutput& out);
