@@ -61,8 +61,9 @@ private:
     }
 
     bool equals(Slot const& slot, uint32_t hash) const {
+        // The empty name has no bytes to compare (and an empty buffer no address).
         return slot.hash == hash && slot.length == mKey.size() &&
-               std::memcmp(mChars.data() + slot.offset, mKey.data(), mKey.size()) == 0;
+               (mKey.empty() || std::memcmp(mChars.data() + slot.offset, mKey.data(), mKey.size()) == 0);
     }
 
     // The slot of the name, and whether it was added.
