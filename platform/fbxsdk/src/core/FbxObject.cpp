@@ -33,12 +33,16 @@ void AddConnection(std::pmr::vector<FbxObject*>& list, FbxObject* object) {
 
 FbxObject::FbxObject(FbxManager& manager, const char* name)
     : mManager(&manager), mName(name), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())),
-      mSrcObjects(manager.GetObjectMemory()), mDstObjects(manager.GetObjectMemory()),
-      mDstProperties(manager.GetObjectMemory()) {
+      mSrcObjects(manager.GetObjectMemory()), mDstObjects(manager.GetObjectMemory()) {
     RootProperty = FbxProperty(FbxPropertyHandle(mProperties.get(), detail::kRoot));
 }
 
-FbxObject::~FbxObject() = default;
+FbxObject::~FbxObject() {
+    if (mCursors) {
+        mCursors->~Cursors();
+        mManager->GetObjectMemory()->deallocate(mCursors, sizeof(Cursors), alignof(Cursors));
+    }
+}
 
 int FbxObject::DeclareProperties(detail::PropertyTemplateCache& declarations) {
     return mProperties->Declare(declarations.For(*mProperties->tmpl));
@@ -109,8 +113,8 @@ void FbxObject::SetDocumentRecursive(FbxDocument* document) {
         while (!next && visit.source < object->mSrcObjects.size())
             if (FbxObject* src = object->mSrcObjects[visit.source++]; !src->mDocument)
                 next = src;
-        while (!next && visit.property < object->mProperties->sources.size()) {
-            const std::vector<FbxObject*>& sources = object->mProperties->sources[visit.property].second;
+        while (!next && visit.property < object->mProperties->AllSources().size()) {
+            const std::vector<FbxObject*>& sources = object->mProperties->AllSources()[visit.property].second;
             if (visit.propertySource < sources.size()) {
                 if (FbxObject* src = sources[visit.propertySource++]; !src->mDocument)
                     next = src;
@@ -212,26 +216,44 @@ FbxObject* FbxObject::GetSrcObject(int index) const {
     return index >= 0 && index < GetSrcObjectCount() ? mSrcObjects[static_cast<size_t>(index)] : nullptr;
 }
 
-FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
+namespace {
+// Lists up to this long are scanned from their start: a walk over one by index costs no more
+// than a few steps per entry.
+constexpr size_t kScannedList = 8;
+} // namespace
+
+FbxObject::CriteriaCursor* FbxObject::CursorFor(const std::pmr::vector<FbxObject*>& list) const {
+    if (list.size() <= kScannedList)
+        return nullptr;
+    if (!mCursors) {
+        std::pmr::memory_resource* memory = mManager->GetObjectMemory();
+        mCursors = ::new (memory->allocate(sizeof(Cursors), alignof(Cursors))) Cursors();
+    }
+    return &list == &mSrcObjects ? &mCursors->src : &mCursors->dst;
+}
+
+FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
                                      const FbxCriteria& criteria, int index) {
     if (index < 0)
         return nullptr;
     int k = 0;
     size_t position = 0;
-    if (cursor.valid && cursor.criteria == criteria && cursor.index <= index) {
-        k = cursor.index;
-        position = cursor.position;
+    if (cursor && cursor->valid && cursor->criteria == criteria && cursor->index <= index) {
+        k = cursor->index;
+        position = cursor->position;
     }
     for (; position < list.size(); ++position) {
         if (!criteria.IsValid(list[position]))
             continue;
         if (k == index) {
-            if (!(cursor.valid && cursor.criteria == criteria))
-                cursor.count = -1;
-            cursor.valid = true;
-            cursor.criteria = criteria;
-            cursor.index = k;
-            cursor.position = position;
+            if (cursor) {
+                if (!(cursor->valid && cursor->criteria == criteria))
+                    cursor->count = -1;
+                cursor->valid = true;
+                cursor->criteria = criteria;
+                cursor->index = k;
+                cursor->position = position;
+            }
             return list[position];
         }
         ++k;
@@ -239,29 +261,31 @@ FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, C
     return nullptr;
 }
 
-int FbxObject::CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
+int FbxObject::CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
                                const FbxCriteria& criteria) {
-    if (cursor.valid && cursor.criteria == criteria && cursor.count >= 0)
-        return cursor.count;
+    if (cursor && cursor->valid && cursor->criteria == criteria && cursor->count >= 0)
+        return cursor->count;
     int count = static_cast<int>(
         std::count_if(list.begin(), list.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
-    if (!(cursor.valid && cursor.criteria == criteria)) {
-        cursor = CriteriaCursor();
-        cursor.criteria = criteria;
-        cursor.valid = true;
-        cursor.index = 0;
-        cursor.position = 0;
+    if (!cursor)
+        return count;
+    if (!(cursor->valid && cursor->criteria == criteria)) {
+        *cursor = CriteriaCursor();
+        cursor->criteria = criteria;
+        cursor->valid = true;
+        cursor->index = 0;
+        cursor->position = 0;
     }
-    cursor.count = count;
+    cursor->count = count;
     return count;
 }
 
 int FbxObject::GetSrcObjectCount(const FbxCriteria& criteria) const {
-    return CountByCriteria(mSrcObjects, mSrcCursor, criteria);
+    return CountByCriteria(mSrcObjects, CursorFor(mSrcObjects), criteria);
 }
 
 FbxObject* FbxObject::GetSrcObject(const FbxCriteria& criteria, int index) const {
-    return FindByCriteria(mSrcObjects, mSrcCursor, criteria, index);
+    return FindByCriteria(mSrcObjects, CursorFor(mSrcObjects), criteria, index);
 }
 
 FbxObject* FbxObject::GetDstObject(int index) const {
@@ -269,16 +293,21 @@ FbxObject* FbxObject::GetDstObject(int index) const {
 }
 
 int FbxObject::GetDstObjectCount(const FbxCriteria& criteria) const {
-    return CountByCriteria(mDstObjects, mDstCursor, criteria);
+    return CountByCriteria(mDstObjects, CursorFor(mDstObjects), criteria);
 }
 
 FbxObject* FbxObject::GetDstObject(const FbxCriteria& criteria, int index) const {
-    return FindByCriteria(mDstObjects, mDstCursor, criteria, index);
+    return FindByCriteria(mDstObjects, CursorFor(mDstObjects), criteria, index);
+}
+
+int FbxObject::GetDstPropertyCount() const {
+    return static_cast<int>(mProperties->DstProperties().size());
 }
 
 FbxProperty FbxObject::GetDstProperty(int index) const {
-    return index >= 0 && index < GetDstPropertyCount() ? FbxProperty(mDstProperties[static_cast<size_t>(index)])
-                                                       : FbxProperty();
+    return index >= 0 && index < GetDstPropertyCount()
+               ? FbxProperty(mProperties->DstProperties()[static_cast<size_t>(index)])
+               : FbxProperty();
 }
 
 void FbxObject::Destroy(bool recursive) {
@@ -292,12 +321,12 @@ void FbxObject::Destroy(bool recursive) {
                 sources.push_back(o);
     DestructObject();
     // Cut every connection, both ways, on objects and on properties.
-    while (!mDstProperties.empty())
-        FbxProperty(mDstProperties.back()).DisconnectSrcObject(this);
-    while (!mProperties->sources.empty()) {
-        const auto& p = mProperties->sources.back();
+    while (!mProperties->DstProperties().empty())
+        FbxProperty(mProperties->DstProperties().back()).DisconnectSrcObject(this);
+    while (!mProperties->AllSources().empty()) {
+        const auto& p = mProperties->AllSources().back();
         if (p.second.empty())
-            mProperties->sources.pop_back();
+            mProperties->RemoveSource(p.first, nullptr);
         else
             FbxProperty(FbxPropertyHandle(mProperties.get(), p.first)).DisconnectSrcObject(p.second.back());
     }

@@ -312,7 +312,7 @@ bool FbxProperty::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
     if (std::find(srcs.begin(), srcs.end(), object) != srcs.end())
         return true;
     srcs.push_back(object);
-    object->mDstProperties.push_back(mPropertyHandle);
+    object->mProperties->MutableDstProperties().push_back(mPropertyHandle);
     if (FbxDocument* document = store->owner->GetDocument())
         if (!object->GetDocument())
             object->SetDocumentRecursive(document);
@@ -324,7 +324,7 @@ bool FbxProperty::DisconnectSrcObject(FbxObject* object) {
     if (!store || !object || !IsConnectedSrcObject(object))
         return false;
     store->RemoveSource(mPropertyHandle.Index(), object);
-    auto& dst = object->mDstProperties;
+    auto& dst = object->mProperties->MutableDstProperties();
     dst.erase(std::find(dst.begin(), dst.end(), mPropertyHandle));
     return true;
 }

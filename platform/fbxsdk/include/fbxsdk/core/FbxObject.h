@@ -92,7 +92,7 @@ public:
         return static_cast<T*>(GetDstObject(FbxCriteria::ObjectType(T::ClassId), index));
     }
     // Properties of other objects that this object is connected to as a source.
-    int GetDstPropertyCount() const { return static_cast<int>(mDstProperties.size()); }
+    int GetDstPropertyCount() const;
     FbxProperty GetDstProperty(int index = 0) const;
 
 protected:
@@ -125,8 +125,9 @@ private:
     std::pmr::vector<FbxObject*> mSrcObjects;
     std::pmr::vector<FbxObject*> mDstObjects;
 
-    // Lookups by criteria remember where the last one ended, so that walking the connections of
-    // one kind by index (GetChild(i) over all children) is linear, not quadratic.
+    // Lookups by criteria in a long connection list remember where the last one ended, so that
+    // walking the connections of one kind by index (GetChild(i) over all children) is linear,
+    // not quadratic. Short lists, those of most objects, are scanned and keep no cursors.
     struct CriteriaCursor {
         bool valid = false;
         FbxCriteria criteria;
@@ -134,18 +135,23 @@ private:
         size_t position = 0;
         int count = -1;
     };
-    static FbxObject* FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
+    struct Cursors {
+        CriteriaCursor src;
+        CriteriaCursor dst;
+    };
+    // The list's cursor, made on first use; null for a short list.
+    CriteriaCursor* CursorFor(const std::pmr::vector<FbxObject*>& list) const;
+    static FbxObject* FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
                                      const FbxCriteria& criteria, int index);
-    static int CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
+    static int CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
                                const FbxCriteria& criteria);
     // Forgets the remembered lookups after a connection changed.
     void ConnectionsChanged() {
-        mSrcCursor = CriteriaCursor();
-        mDstCursor = CriteriaCursor();
+        if (mCursors)
+            *mCursors = Cursors();
     }
-    mutable CriteriaCursor mSrcCursor;
-    mutable CriteriaCursor mDstCursor;
-    std::pmr::vector<FbxPropertyHandle> mDstProperties;
+    // In the manager's object memory.
+    mutable Cursors* mCursors = nullptr;
 };
 
 // Casts to a class when the object is of it (or derived), else null.

@@ -1112,7 +1112,7 @@ void DocumentWriter::Impl::WriteConnections() {
                 oo(Id(src), dst);
         }
         // Properties in their order; most objects have no property connections at all.
-        if (StoreOf(o).sources.empty())
+        if (StoreOf(o).AllSources().empty())
             return;
         for (FbxProperty p = o.GetFirstProperty(); p.IsValid(); p = o.GetNextProperty(p))
             for (int i = 0; i < p.GetSrcObjectCount(); ++i) {
