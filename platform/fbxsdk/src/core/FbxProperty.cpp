@@ -175,34 +175,34 @@ using detail::kRoot;
 using detail::PropertyStore;
 
 FbxPropertyHandle FbxPropertyHandle::Find(const char* name, bool caseSensitive) const {
-    if (!mStore || !name)
+    if (!Store() || !name)
         return FbxPropertyHandle();
     int current = mIndex;
     const char* part = name;
     while (true) {
         const char* bar = std::strchr(part, '|');
         const size_t length = bar ? static_cast<size_t>(bar - part) : std::strlen(part);
-        const int found = mStore->FindChild(current, part, length, caseSensitive);
+        const int found = Store()->FindChild(current, part, length, caseSensitive);
         if (found == kNone)
             return FbxPropertyHandle();
         if (!bar)
-            return FbxPropertyHandle(mStore, found);
+            return FbxPropertyHandle(Store(), found);
         current = found;
         part = bar + 1;
     }
 }
 
 FbxPropertyHandle FbxPropertyHandle::GetParent() const {
-    const int p = mStore ? mStore->Parent(mIndex) : kNone;
-    return p != kNone ? FbxPropertyHandle(mStore, p) : FbxPropertyHandle();
+    const int p = Store() ? Store()->Parent(mIndex) : kNone;
+    return p != kNone ? FbxPropertyHandle(Store(), p) : FbxPropertyHandle();
 }
 FbxPropertyHandle FbxPropertyHandle::GetChild() const {
-    const int c = mStore ? mStore->FirstChild(mIndex) : kNone;
-    return c != kNone ? FbxPropertyHandle(mStore, c) : FbxPropertyHandle();
+    const int c = Store() ? Store()->FirstChild(mIndex) : kNone;
+    return c != kNone ? FbxPropertyHandle(Store(), c) : FbxPropertyHandle();
 }
 FbxPropertyHandle FbxPropertyHandle::GetSibling() const {
-    const int s = mStore ? mStore->NextSibling(mIndex) : kNone;
-    return s != kNone ? FbxPropertyHandle(mStore, s) : FbxPropertyHandle();
+    const int s = Store() ? Store()->NextSibling(mIndex) : kNone;
+    return s != kNone ? FbxPropertyHandle(Store(), s) : FbxPropertyHandle();
 }
 
 FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& type, const char* name, const char* label,
