@@ -91,9 +91,9 @@ bool StoreValue(PropertyStore& store, int index, const void* p, EFbxType type) {
     PropertyValue& value = store.MutableSlot(index).value;
     if (target == StorageKind::Integer) {
         if (own == eFbxBool)
-            value.l = (isReal ? d != 0.0 : l != 0) ? 1 : 0;
+            value.SetInteger((isReal ? d != 0.0 : l != 0) ? 1 : 0);
         else
-            value.l = isReal ? ToInteger(d) : l;
+            value.SetInteger(isReal ? ToInteger(d) : l);
     } else {
         value.d[0] = isReal ? d : static_cast<double>(l);
     }
@@ -124,8 +124,8 @@ bool LoadValue(const PropertyStore& store, int index, void* p, EFbxType type) {
     if (target == StorageKind::None || source == StorageKind::None)
         return false;
     const bool isReal = source == StorageKind::Real;
-    const long long l = isReal ? ToInteger(value.d[0]) : value.l;
-    const double d = isReal ? value.d[0] : static_cast<double>(value.l);
+    const long long l = isReal ? ToInteger(value.d[0]) : value.Integer();
+    const double d = isReal ? value.d[0] : static_cast<double>(value.Integer());
     switch (type) {
     case eFbxChar:
         *static_cast<signed char*>(p) = static_cast<signed char>(l);

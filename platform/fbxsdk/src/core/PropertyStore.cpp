@@ -33,7 +33,7 @@ PropertySlot DeclaredDefault(const FbxPropertyDecl& d) {
     slot.flags = d.flags;
     switch (StorageOf(d.type->GetType())) {
     case StorageKind::Integer:
-        slot.value.l = static_cast<long long>(d.v[0]);
+        slot.value.SetInteger(static_cast<long long>(d.v[0]));
         break;
     case StorageKind::Real:
         slot.value.d[0] = d.v[0];
@@ -42,7 +42,7 @@ PropertySlot DeclaredDefault(const FbxPropertyDecl& d) {
         std::copy(d.v, d.v + 4, slot.value.d);
         break;
     case StorageKind::Text:
-        slot.value.l = -1;
+        slot.value.SetInteger(-1);
         break;
     case StorageKind::None:
         break;
@@ -292,7 +292,7 @@ int PropertyStore::Add(int parent, const std::string& name, const FbxDataType& t
     PropertySlot slot;
     slot.flags = flags;
     if (StorageOf(type.GetType()) == StorageKind::Text)
-        slot.value.l = -1;
+        slot.value.SetInteger(-1);
     d.slots.push_back(slot);
     if (IsDynamic(parent)) {
         PropertyDef& p = d.defs[static_cast<size_t>(parent - kDynamic)];
@@ -315,8 +315,8 @@ int PropertyStore::Add(int parent, const std::string& name, const FbxDataType& t
 
 std::string_view PropertyStore::Text(int index) const {
     const PropertySlot& slot = Slot(index);
-    if (rare && slot.value.l >= 0 && static_cast<size_t>(slot.value.l) < rare->texts.size())
-        return rare->texts[static_cast<size_t>(slot.value.l)];
+    if (rare && slot.value.Integer() >= 0 && static_cast<size_t>(slot.value.Integer()) < rare->texts.size())
+        return rare->texts[static_cast<size_t>(slot.value.Integer())];
     const FbxPropertyDecl* decl = Def(index).decl;
     return decl && decl->s ? std::string_view(decl->s) : std::string_view();
 }
@@ -324,11 +324,11 @@ std::string_view PropertyStore::Text(int index) const {
 void PropertyStore::SetText(int index, const std::string& text) {
     PropertySlot& slot = MutableSlot(index);
     std::vector<std::string>& texts = Rare().texts;
-    if (slot.value.l >= 0 && static_cast<size_t>(slot.value.l) < texts.size()) {
-        texts[static_cast<size_t>(slot.value.l)] = text;
+    if (slot.value.Integer() >= 0 && static_cast<size_t>(slot.value.Integer()) < texts.size()) {
+        texts[static_cast<size_t>(slot.value.Integer())] = text;
         return;
     }
-    slot.value.l = static_cast<long long>(texts.size());
+    slot.value.SetInteger(static_cast<long long>(texts.size()));
     texts.push_back(text);
 }
 
@@ -342,7 +342,7 @@ bool PropertyStore::IsDefault(int index) const {
     const EFbxType type = Def(index).type.GetType();
     switch (StorageOf(type)) {
     case StorageKind::Integer:
-        return v.l == d.l;
+        return v.Integer() == d.Integer();
     case StorageKind::Real:
         return v.d[0] == d.d[0];
     case StorageKind::Vector:

@@ -5,6 +5,7 @@
 #include <fbxsdk/core/FbxProperty.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -40,12 +41,20 @@ inline bool IsDynamic(int index) {
     return index >= kDynamic;
 }
 
-// The value of a property. Integer kinds use `l`, reals d[0], vectors d[0..3]; text kinds keep
-// in `l` the index of their text in the store, or -1 for the declared default.
+// The value of a property. Reals use d[0], vectors d[0..3]; integer kinds keep their value in the
+// bytes of d[0] (a property is of one kind for good, so the two never mix), and text kinds there
+// the index of their text in the store, or -1 for the declared default.
 struct PropertyValue {
     double d[4] = {0.0, 0.0, 0.0, 0.0};
-    long long l = 0;
+
+    long long Integer() const {
+        long long l;
+        std::memcpy(&l, &d[0], sizeof l);
+        return l;
+    }
+    void SetInteger(long long l) { std::memcpy(&d[0], &l, sizeof l); }
 };
+static_assert(sizeof(long long) == sizeof(double));
 
 struct PropertySlot {
     PropertyValue value;
