@@ -6,6 +6,8 @@
 #include <fbxsdk/scene/FbxScene.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace fbxsdk {
@@ -21,23 +23,49 @@ FbxObject* FbxObject::Create(FbxObject* container, const char* name) {
     return container ? container->GetFbxManager()->CreateObject<FbxObject>(name, container) : nullptr;
 }
 
-namespace {
-// Most objects have one or two connections each way (a node: its parent and scene, its mesh and
-// material), so a list starts with room for two.
-void AddConnection(std::pmr::vector<FbxObject*>& list, FbxObject* object) {
-    if (list.capacity() == 0)
-        list.reserve(2);
-    list.push_back(object);
+void FbxObject::ConnectionList::Add(std::pmr::memory_resource& memory, FbxObject* object) {
+    if (mSize == mCapacity) {
+        if (mCapacity > UINT32_MAX / 2)
+            throw std::length_error("Too many connections of one object");
+        const std::uint32_t grown = mCapacity == 0 ? 2 : 2 * mCapacity;
+        auto** data = static_cast<FbxObject**>(memory.allocate(grown * sizeof(FbxObject*), alignof(FbxObject*)));
+        if (mData) {
+            std::copy(mData, mData + mSize, data);
+            memory.deallocate(mData, mCapacity * sizeof(FbxObject*), alignof(FbxObject*));
+        }
+        mData = data;
+        mCapacity = grown;
+    }
+    mData[mSize++] = object;
 }
-} // namespace
+
+// From the back: removing costs what lies behind the entry, so a search from the back costs no
+// more, and cutting the latest connections first (as a document's teardown does) is constant.
+bool FbxObject::ConnectionList::RemoveLast(const FbxObject* object) {
+    for (std::uint32_t i = mSize; i-- > 0;)
+        if (mData[i] == object) {
+            std::copy(mData + i + 1, mData + mSize, mData + i);
+            --mSize;
+            return true;
+        }
+    return false;
+}
+
+void FbxObject::ConnectionList::Release(std::pmr::memory_resource& memory) {
+    if (mData)
+        memory.deallocate(mData, mCapacity * sizeof(FbxObject*), alignof(FbxObject*));
+    mData = nullptr;
+    mSize = mCapacity = 0;
+}
 
 FbxObject::FbxObject(FbxManager& manager, const char* name)
-    : mManager(&manager), mName(name), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())),
-      mSrcObjects(manager.GetObjectMemory()), mDstObjects(manager.GetObjectMemory()) {
+    : mManager(&manager), mName(name), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())) {
     RootProperty = FbxProperty(FbxPropertyHandle(mProperties.get(), detail::kRoot));
 }
 
 FbxObject::~FbxObject() {
+    mSrcObjects.Release(*mManager->GetObjectMemory());
+    mDstObjects.Release(*mManager->GetObjectMemory());
     if (mCursors) {
         mCursors->~Cursors();
         mManager->GetObjectMemory()->deallocate(mCursors, sizeof(Cursors), alignof(Cursors));
@@ -86,8 +114,8 @@ void FbxObject::SetDocumentRecursive(FbxDocument* document) {
             return false;
         object->mDocument = document;
         if (!document->IsConnectedSrcObject(object)) {
-            AddConnection(document->mSrcObjects, object);
-            AddConnection(object->mDstObjects, document);
+            document->mSrcObjects.Add(*document->mManager->GetObjectMemory(), object);
+            object->mDstObjects.Add(*object->mManager->GetObjectMemory(), document);
             document->ConnectionsChanged();
             object->ConnectionsChanged();
         }
@@ -144,8 +172,8 @@ bool FbxObject::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
         return false;
     if (IsConnectedSrcObject(object))
         return true;
-    AddConnection(mSrcObjects, object);
-    AddConnection(object->mDstObjects, this);
+    mSrcObjects.Add(*mManager->GetObjectMemory(), object);
+    object->mDstObjects.Add(*object->mManager->GetObjectMemory(), this);
     mManager->NoteChange();
     ConnectionsChanged();
     object->ConnectionsChanged();
@@ -159,21 +187,10 @@ bool FbxObject::ConnectDstObject(FbxObject* object, FbxConnection::EType type) {
     return object ? object->ConnectSrcObject(this, type) : false;
 }
 
-namespace {
-// From the back: erasing costs what lies behind the entry, so a search from the back costs no
-// more, and cutting the latest connections first (as a document's teardown does) is constant.
-void EraseConnection(std::pmr::vector<FbxObject*>& list, std::pmr::vector<FbxObject*>::reverse_iterator it) {
-    list.erase(std::next(it).base());
-}
-} // namespace
-
 bool FbxObject::DisconnectSrcObject(FbxObject* object) {
-    auto it = std::find(mSrcObjects.rbegin(), mSrcObjects.rend(), object);
-    if (!object || it == mSrcObjects.rend())
+    if (!object || !mSrcObjects.RemoveLast(object))
         return false;
-    EraseConnection(mSrcObjects, it);
-    EraseConnection(object->mDstObjects,
-                    std::find(object->mDstObjects.rbegin(), object->mDstObjects.rend(), static_cast<FbxObject*>(this)));
+    object->mDstObjects.RemoveLast(this);
     mManager->NoteChange();
     ConnectionsChanged();
     object->ConnectionsChanged();
@@ -222,7 +239,7 @@ namespace {
 constexpr size_t kScannedList = 8;
 } // namespace
 
-FbxObject::CriteriaCursor* FbxObject::CursorFor(const std::pmr::vector<FbxObject*>& list) const {
+FbxObject::CriteriaCursor* FbxObject::CursorFor(const ConnectionList& list) const {
     if (list.size() <= kScannedList)
         return nullptr;
     if (!mCursors) {
@@ -232,8 +249,8 @@ FbxObject::CriteriaCursor* FbxObject::CursorFor(const std::pmr::vector<FbxObject
     return &list == &mSrcObjects ? &mCursors->src : &mCursors->dst;
 }
 
-FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
-                                     const FbxCriteria& criteria, int index) {
+FbxObject* FbxObject::FindByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria,
+                                     int index) {
     if (index < 0)
         return nullptr;
     int k = 0;
@@ -261,8 +278,7 @@ FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, C
     return nullptr;
 }
 
-int FbxObject::CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
-                               const FbxCriteria& criteria) {
+int FbxObject::CountByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria) {
     if (cursor && cursor->valid && cursor->criteria == criteria && cursor->count >= 0)
         return cursor->count;
     int count = static_cast<int>(

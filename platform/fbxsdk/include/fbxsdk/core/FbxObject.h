@@ -5,6 +5,7 @@
 #include <fbxsdk/core/FbxProperty.h>
 #include <fbxsdk/core/FbxString.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <memory_resource>
@@ -115,15 +116,41 @@ protected:
 private:
     void SetDocumentRecursive(FbxDocument* document);
 
+    // Connected objects in connection order, in the manager's object memory: 16 bytes, where a
+    // vector would take 32 (a scene has two lists per object).
+    class ConnectionList {
+    public:
+        ConnectionList() = default;
+        ConnectionList(const ConnectionList&) = delete;
+        ConnectionList& operator=(const ConnectionList&) = delete;
+
+        size_t size() const { return mSize; }
+        bool empty() const { return mSize == 0; }
+        FbxObject* operator[](size_t i) const { return mData[i]; }
+        FbxObject* back() const { return mData[mSize - 1]; }
+        FbxObject* const* begin() const { return mData; }
+        FbxObject* const* end() const { return mData + mSize; }
+        // Room for two at first (most objects have one or two connections each way), then twice
+        // as much each time.
+        void Add(std::pmr::memory_resource& memory, FbxObject* object);
+        // Removes the last entry that is `object`; false when there is none.
+        bool RemoveLast(const FbxObject* object);
+        void Release(std::pmr::memory_resource& memory);
+
+    private:
+        FbxObject** mData = nullptr;
+        std::uint32_t mSize = 0;
+        std::uint32_t mCapacity = 0;
+    };
+
     FbxManager* mManager;
     FbxString mName;
     FbxUInt64 mUniqueId = 0;
     size_t mManagerSlot = 0;
     FbxDocument* mDocument = nullptr;
     std::unique_ptr<detail::PropertyStore, detail::PropertyStoreDelete> mProperties;
-    // Connection lists live in the manager's object memory.
-    std::pmr::vector<FbxObject*> mSrcObjects;
-    std::pmr::vector<FbxObject*> mDstObjects;
+    ConnectionList mSrcObjects;
+    ConnectionList mDstObjects;
 
     // Lookups by criteria in a long connection list remember where the last one ended, so that
     // walking the connections of one kind by index (GetChild(i) over all children) is linear,
@@ -140,11 +167,10 @@ private:
         CriteriaCursor dst;
     };
     // The list's cursor, made on first use; null for a short list.
-    CriteriaCursor* CursorFor(const std::pmr::vector<FbxObject*>& list) const;
-    static FbxObject* FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
-                                     const FbxCriteria& criteria, int index);
-    static int CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor* cursor,
-                               const FbxCriteria& criteria);
+    CriteriaCursor* CursorFor(const ConnectionList& list) const;
+    static FbxObject* FindByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria,
+                                     int index);
+    static int CountByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria);
     // Forgets the remembered lookups after a connection changed.
     void ConnectionsChanged() {
         if (mCursors)
