@@ -50,6 +50,27 @@ TEST(FbxObjectTest, IdsAreUniqueAndNonZero) {
     EXPECT_STREQ(b->GetName(), "a");
 }
 
+TEST(FbxObjectTest, NamesChangeToLongerShorterTheirOwnAndNone) {
+    ManagerHolder h;
+    FbxNode* node = FbxNode::Create(h.manager, nullptr);
+    EXPECT_STREQ(node->GetName(), "");
+    const std::string longName(300, 'x');
+    const char* names[] = {"short", longName.c_str(), "a", "", "conifer_1234_m_12"};
+    for (const char* name : names) {
+        node->SetName(name);
+        EXPECT_EQ(node->GetName(), std::string(name));
+        // Another object made now keeps its own name, whatever memory the old name gave back.
+        FbxNode* other = FbxNode::Create(h.manager, "other");
+        EXPECT_STREQ(other->GetName(), "other");
+        EXPECT_EQ(node->GetName(), std::string(name));
+        other->Destroy();
+    }
+    node->SetName(node->GetName());
+    EXPECT_STREQ(node->GetName(), "conifer_1234_m_12");
+    node->SetName(nullptr);
+    EXPECT_STREQ(node->GetName(), "");
+}
+
 TEST(FbxPropertyTest, TypedValuesConvertBetweenNumericKinds) {
     ManagerHolder h;
     FbxNode* node = FbxNode::Create(h.manager, "n");

@@ -37,13 +37,14 @@ void FbxManager::Destroy() {
 }
 
 void FbxManager::Adopt(FbxObject* object, void* memory, size_t size, size_t alignment, FbxObject* container) {
-    // An object's class is far smaller than these fields can say, and its FbxObject part lies at
-    // its start or a little after (past nothing but the vtable pointer, if anything).
+    // Object classes are far smaller than these fields can say, and an object's FbxObject part
+    // lies at its start.
     const auto offset = static_cast<size_t>(reinterpret_cast<char*>(object) - static_cast<char*>(memory));
     Entry entry{object, static_cast<std::uint32_t>(size), static_cast<std::uint16_t>(alignment),
                 static_cast<std::uint16_t>(offset)};
     if (entry.size != size || entry.alignment != alignment || entry.offset != offset) {
-        Free(entry);
+        object->~FbxObject();
+        mMemory->deallocate(memory, size, alignment);
         throw std::length_error("An object class too large for its manager");
     }
     try {

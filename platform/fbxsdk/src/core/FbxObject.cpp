@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -59,11 +60,32 @@ void FbxObject::ConnectionList::Release(std::pmr::memory_resource& memory) {
 }
 
 FbxObject::FbxObject(FbxManager& manager, const char* name)
-    : mManager(&manager), mName(name), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())) {
+    : mManager(&manager), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())) {
+    mName = CopyName(*manager.GetObjectMemory(), name);
     RootProperty = FbxProperty(FbxPropertyHandle(mProperties.get(), detail::kRoot));
 }
 
+char* FbxObject::CopyName(std::pmr::memory_resource& memory, const char* name) {
+    const size_t length = name ? std::strlen(name) : 0;
+    auto* copy = static_cast<char*>(memory.allocate(length + 1, 1));
+    if (length)
+        std::memcpy(copy, name, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void FbxObject::FreeName(std::pmr::memory_resource& memory, char* name) {
+    memory.deallocate(name, std::strlen(name) + 1, 1);
+}
+
+void FbxObject::SetName(const char* name) {
+    char* copy = CopyName(*mManager->GetObjectMemory(), name);
+    FreeName(*mManager->GetObjectMemory(), mName);
+    mName = copy;
+}
+
 FbxObject::~FbxObject() {
+    FreeName(*mManager->GetObjectMemory(), mName);
     mSrcObjects.Release(*mManager->GetObjectMemory());
     mDstObjects.Release(*mManager->GetObjectMemory());
     if (mCursors) {

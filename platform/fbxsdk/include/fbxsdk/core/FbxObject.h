@@ -46,8 +46,8 @@ public:
     // that are not used elsewhere.
     void Destroy(bool recursive = false);
 
-    const char* GetName() const { return mName.Buffer(); }
-    void SetName(const char* name) { mName = FbxString(name); }
+    const char* GetName() const { return mName; }
+    void SetName(const char* name);
     FbxUInt64 GetUniqueID() const { return mUniqueId; }
     FbxManager* GetFbxManager() const { return mManager; }
     // The scene the object belongs to (created in it, or connected into it), or null.
@@ -143,8 +143,12 @@ private:
         std::uint32_t mCapacity = 0;
     };
 
+    // Names the manager's object memory, exactly as long as the name; never null.
+    static char* CopyName(std::pmr::memory_resource& memory, const char* name);
+    static void FreeName(std::pmr::memory_resource& memory, char* name);
+
     FbxManager* mManager;
-    FbxString mName;
+    char* mName = nullptr;
     FbxUInt64 mUniqueId = 0;
     size_t mManagerSlot = 0;
     FbxDocument* mDocument = nullptr;
