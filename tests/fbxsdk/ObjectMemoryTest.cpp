@@ -43,9 +43,44 @@ TEST_P(ObjectArenaTest, PiecesAreAlignedApartAndKeepWhatIsWrittenToThem) {
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.p < b.p; });
     for (size_t i = 1; i < pieces.size(); ++i)
         ASSERT_LE(pieces[i - 1].p + pieces[i - 1].size, pieces[i].p);
-    // Giving a piece back changes nothing until the arena goes.
-    arena.deallocate(pieces.front().p, pieces.front().size, 1);
     EXPECT_TRUE(arena.is_equal(arena));
+}
+
+TEST_P(ObjectArenaTest, APieceGivenBackServesTheNextRequestOfItsSizeAndNoOther) {
+    fbxsdk::detail::ObjectArena arena(GetParam());
+    // Pieces of a list growing a step at a time, as an object's changed properties do: each
+    // given back once the next is taken.
+    std::vector<void*> taken;
+    for (size_t size = 48; size <= 8 * 48; size += 48) {
+        void* p = arena.allocate(size, 8);
+        std::memset(p, 0x5a, size);
+        taken.push_back(p);
+    }
+    for (size_t i = 0; i + 1 < taken.size(); ++i)
+        arena.deallocate(taken[i], 48 * (i + 1), 8);
+    // A second list takes the same pieces back, smallest first; a size given back by nobody
+    // comes from fresh memory, apart from all of them.
+    for (size_t i = 0; i + 1 < taken.size(); ++i)
+        EXPECT_EQ(arena.allocate(48 * (i + 1), 8), taken[i]) << i;
+    auto* other = static_cast<unsigned char*>(arena.allocate(40, 8));
+    for (size_t i = 0; i < taken.size(); ++i) {
+        auto* p = static_cast<unsigned char*>(taken[i]);
+        EXPECT_TRUE(other + 40 <= p || p + 48 * (i + 1) <= other) << i;
+    }
+    // Given back twice over and taken again, a piece goes to one request at a time.
+    arena.deallocate(taken[0], 48, 8);
+    arena.deallocate(taken[1], 96, 8);
+    void* first = arena.allocate(48, 8);
+    void* second = arena.allocate(48, 8);
+    EXPECT_EQ(first, taken[0]);
+    EXPECT_NE(second, taken[0]);
+    EXPECT_NE(second, taken[1]);
+    // Pieces asked for with more than pointer alignment get it, freed pieces or not.
+    for (int i = 0; i < 8; ++i) {
+        void* p = arena.allocate(32, 16);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+        arena.deallocate(p, 32, 16);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnBlockSizes, ObjectArenaTest,

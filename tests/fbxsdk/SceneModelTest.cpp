@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,27 @@ TEST(FbxObjectTest, IdsAreUniqueAndNonZero) {
     EXPECT_NE(a->GetUniqueID(), 0u);
     EXPECT_NE(a->GetUniqueID(), b->GetUniqueID());
     EXPECT_STREQ(b->GetName(), "a");
+}
+
+TEST(FbxObjectTest, NamesChangeToLongerShorterTheirOwnAndNone) {
+    ManagerHolder h;
+    FbxNode* node = FbxNode::Create(h.manager, nullptr);
+    EXPECT_STREQ(node->GetName(), "");
+    const std::string longName(300, 'x');
+    const char* names[] = {"short", longName.c_str(), "a", "", "conifer_1234_m_12"};
+    for (const char* name : names) {
+        node->SetName(name);
+        EXPECT_EQ(node->GetName(), std::string(name));
+        // Another object made now keeps its own name, whatever memory the old name gave back.
+        FbxNode* other = FbxNode::Create(h.manager, "other");
+        EXPECT_STREQ(other->GetName(), "other");
+        EXPECT_EQ(node->GetName(), std::string(name));
+        other->Destroy();
+    }
+    node->SetName(node->GetName());
+    EXPECT_STREQ(node->GetName(), "conifer_1234_m_12");
+    node->SetName(nullptr);
+    EXPECT_STREQ(node->GetName(), "");
 }
 
 TEST(FbxPropertyTest, TypedValuesConvertBetweenNumericKinds) {
@@ -677,4 +699,128 @@ TEST(FbxObjectTest, LookupsByKindFollowConnectionChanges) {
     children[3]->Destroy();
     EXPECT_EQ(parent->GetChildCount(), 4);
     EXPECT_EQ(parent->GetChild(2), children[4]);
+}
+
+TEST(FbxObjectTest, LookupsByKindAreRightForShortAndLongListsBothWays) {
+    // Up to 8 connections a list is scanned, beyond that a cursor remembers the last lookup.
+    for (int count : {3, 8, 9, 40}) {
+        SCOPED_TRACE(count);
+        ManagerHolder h;
+        FbxNode* parent = FbxNode::Create(h.manager, "parent");
+        FbxSurfaceLambert* material = FbxSurfaceLambert::Create(h.manager, "shared");
+        std::vector<FbxNode*> children;
+        for (int i = 0; i < count; ++i) {
+            children.push_back(FbxNode::Create(h.manager, ("c" + std::to_string(i)).c_str()));
+            EXPECT_TRUE(parent->AddChild(children.back()));
+            // Every other child also draws on the parent's material: the material's destinations
+            // are the parent and the even children, and the parent's sources mix both kinds.
+            if (i % 2 == 0) {
+                EXPECT_EQ(children.back()->AddMaterial(material), 0);
+            }
+            if (i == count / 2)
+                parent->AddMaterial(material);
+        }
+        auto expectChildren = [&] {
+            ASSERT_EQ(parent->GetChildCount(), static_cast<int>(children.size()));
+            // Forwards with a lookup of the other kind between any two, then backwards.
+            for (size_t i = 0; i < children.size(); ++i) {
+                EXPECT_EQ(parent->GetChild(static_cast<int>(i)), children[i]);
+                EXPECT_EQ(parent->GetMaterial(0), material);
+            }
+            for (size_t i = children.size(); i-- > 0;)
+                EXPECT_EQ(parent->GetChild(static_cast<int>(i)), children[i]);
+            EXPECT_EQ(parent->GetChild(static_cast<int>(children.size())), nullptr);
+        };
+        auto expectUsers = [&] {
+            std::vector<FbxNode*> users;
+            for (FbxNode* c : children)
+                if (c->IsConnectedSrcObject(material))
+                    users.push_back(c);
+            ASSERT_EQ(material->GetDstObjectCount<FbxNode>(), static_cast<int>(users.size()) + 1);
+            int found = 0;
+            for (int i = 0; i < material->GetDstObjectCount<FbxNode>(); ++i) {
+                FbxNode* user = material->GetDstObject<FbxNode>(i);
+                found += user != parent && std::find(users.begin(), users.end(), user) != users.end();
+            }
+            EXPECT_EQ(found, static_cast<int>(users.size()));
+            EXPECT_EQ(material->GetDstObject<FbxNode>(material->GetDstObjectCount<FbxNode>()), nullptr);
+        };
+        expectChildren();
+        expectUsers();
+
+        // A child destroyed and a new one made in its place (the manager may reuse its memory):
+        // the lists answer for what they hold now, and the new node knows no old connection.
+        children[1]->Destroy();
+        children[0]->Destroy();
+        children.erase(children.begin(), children.begin() + 2);
+        expectChildren();
+        expectUsers();
+        FbxNode* fresh = FbxNode::Create(h.manager, "fresh");
+        EXPECT_EQ(fresh->GetParent(), nullptr);
+        EXPECT_EQ(fresh->GetChildCount(), 0);
+        EXPECT_EQ(fresh->GetMaterialCount(), 0);
+        EXPECT_TRUE(parent->AddChild(fresh));
+        EXPECT_EQ(fresh->AddMaterial(material), 0);
+        children.push_back(fresh);
+        expectChildren();
+        expectUsers();
+        EXPECT_EQ(fresh->GetParent(), parent);
+    }
+}
+
+TEST(FbxObjectTest, ANodeMadeAfterOthersWereDestroyedEvaluatesItsOwnTransform) {
+    ManagerHolder h;
+    FbxScene* scene = FbxScene::Create(h.manager, "s");
+    for (int round = 0; round < 3; ++round) {
+        FbxNode* node = FbxNode::Create(h.manager, "n");
+        scene->GetRootNode()->AddChild(node);
+        node->LclTranslation.Set(FbxDouble3(round, 0, 0));
+        EXPECT_EQ(node->EvaluateGlobalTransform().GetT()[0], round);
+        // An unconnected node destroyed right after its evaluation, and its successor evaluated
+        // before anything else changes.
+        FbxNode* loose = FbxNode::Create(h.manager, "loose");
+        loose->LclTranslation.Set(FbxDouble3(0, round + 10, 0));
+        EXPECT_EQ(loose->EvaluateGlobalTransform().GetT()[1], round + 10);
+        loose->Destroy();
+        node->Destroy();
+    }
+}
+
+TEST(FbxPropertyTest, EveryDeclaredPropertyKeepsItsValueWhateverOrderTheyChangeIn) {
+    // Two nodes changed in turns, in an order that inserts changed properties before, between
+    // and after those already changed, so that their slots grow past every step of their room.
+    ManagerHolder h;
+    FbxNode* untouched = FbxNode::Create(h.manager, "c");
+    FbxNode* nodes[2] = {FbxNode::Create(h.manager, "a"), FbxNode::Create(h.manager, "b")};
+    std::vector<FbxProperty> declared[2];
+    for (int n = 0; n < 2; ++n)
+        for (FbxProperty p = nodes[n]->GetFirstProperty(); p.IsValid(); p = nodes[n]->GetNextProperty(p))
+            if (p.GetPropertyDataType().GetType() == eFbxDouble3)
+                declared[n].push_back(p);
+    ASSERT_GE(declared[0].size(), 10u);
+    const size_t count = declared[0].size();
+    std::vector<size_t> order;
+    for (size_t i = 0; i < count; ++i)
+        order.push_back((i * 7 + 3) % count);
+    ASSERT_EQ(std::set<size_t>(order.begin(), order.end()).size(), count) << "7 and the count share no factor";
+    // No value equals a default (zeros or ones).
+    auto value = [](int n, size_t i) { return FbxDouble3(n + 2, static_cast<double>(i) + 2, -static_cast<double>(i)); };
+    for (size_t k = 0; k < count; ++k) {
+        for (int n = 0; n < 2; ++n) {
+            EXPECT_TRUE(declared[n][order[k]].Set(value(n, order[k])));
+            EXPECT_EQ(declared[n][order[k]].Get<FbxDouble3>(), value(n, order[k]));
+        }
+        // The ones changed so far hold their values, the others still their defaults.
+        for (int n = 0; n < 2; ++n)
+            for (size_t j = 0; j < count; ++j) {
+                const FbxProperty p = declared[n][order[j]];
+                const FbxDouble3 expected =
+                    j <= k ? value(n, order[j]) : untouched->FindProperty(p.GetName().Buffer()).Get<FbxDouble3>();
+                EXPECT_EQ(p.Get<FbxDouble3>(), expected) << n << " " << p.GetName().Buffer();
+                EXPECT_EQ(p.IsDefaultValue(), j > k) << n << " " << p.GetName().Buffer();
+            }
+    }
+    EXPECT_EQ(untouched->LclScaling.Get(), FbxDouble3(1, 1, 1));
+    EXPECT_EQ(untouched->GeometricScaling.Get(), FbxDouble3(1, 1, 1));
+    EXPECT_EQ(untouched->LclTranslation.Get(), FbxDouble3(0, 0, 0));
 }

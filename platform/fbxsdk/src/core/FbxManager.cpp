@@ -4,6 +4,8 @@
 #include <fbxsdk/core/FbxObject.h>
 #include <fbxsdk/fileio/FbxIOPluginRegistry.h>
 
+#include <stdexcept>
+
 namespace fbxsdk {
 
 FbxManager::FbxManager()
@@ -35,10 +37,19 @@ void FbxManager::Destroy() {
 }
 
 void FbxManager::Adopt(FbxObject* object, void* memory, size_t size, size_t alignment, FbxObject* container) {
+    // Object classes are far smaller than these fields can say, and an object's FbxObject part
+    // lies at its start.
+    const auto offset = static_cast<size_t>(reinterpret_cast<char*>(object) - static_cast<char*>(memory));
+    Entry entry{object, static_cast<std::uint32_t>(size), static_cast<std::uint16_t>(alignment),
+                static_cast<std::uint16_t>(offset)};
+    if (entry.size != size || entry.alignment != alignment || entry.offset != offset) {
+        object->~FbxObject();
+        mMemory->deallocate(memory, size, alignment);
+        throw std::length_error("An object class too large for its manager");
+    }
     try {
-        mObjects.push_back({object, memory, size, alignment});
+        mObjects.push_back(entry);
     } catch (...) {
-        Entry entry{object, memory, size, alignment};
         Free(entry);
         throw;
     }
@@ -53,8 +64,9 @@ void FbxManager::Free(Entry& entry) {
         return;
     FbxObject* object = entry.object;
     entry.object = nullptr;
+    void* memory = reinterpret_cast<char*>(object) - entry.offset;
     object->~FbxObject();
-    mMemory->deallocate(entry.memory, entry.size, entry.alignment);
+    mMemory->deallocate(memory, entry.size, entry.alignment);
 }
 
 void FbxManager::Release(FbxObject* object) {

@@ -6,6 +6,9 @@
 #include <fbxsdk/scene/FbxScene.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace fbxsdk {
@@ -21,24 +24,75 @@ FbxObject* FbxObject::Create(FbxObject* container, const char* name) {
     return container ? container->GetFbxManager()->CreateObject<FbxObject>(name, container) : nullptr;
 }
 
-namespace {
-// Most objects have one or two connections each way (a node: its parent and scene, its mesh and
-// material), so a list starts with room for two.
-void AddConnection(std::pmr::vector<FbxObject*>& list, FbxObject* object) {
-    if (list.capacity() == 0)
-        list.reserve(2);
-    list.push_back(object);
+void FbxObject::ConnectionList::Add(std::pmr::memory_resource& memory, FbxObject* object) {
+    if (mSize == mCapacity) {
+        if (mCapacity > UINT32_MAX / 2)
+            throw std::length_error("Too many connections of one object");
+        const std::uint32_t grown = mCapacity == 0 ? 2 : 2 * mCapacity;
+        auto** data = static_cast<FbxObject**>(memory.allocate(grown * sizeof(FbxObject*), alignof(FbxObject*)));
+        if (mData) {
+            std::copy(mData, mData + mSize, data);
+            memory.deallocate(mData, mCapacity * sizeof(FbxObject*), alignof(FbxObject*));
+        }
+        mData = data;
+        mCapacity = grown;
+    }
+    mData[mSize++] = object;
 }
-} // namespace
+
+// From the back: removing costs what lies behind the entry, so a search from the back costs no
+// more, and cutting the latest connections first (as a document's teardown does) is constant.
+bool FbxObject::ConnectionList::RemoveLast(const FbxObject* object) {
+    for (std::uint32_t i = mSize; i-- > 0;)
+        if (mData[i] == object) {
+            std::copy(mData + i + 1, mData + mSize, mData + i);
+            --mSize;
+            return true;
+        }
+    return false;
+}
+
+void FbxObject::ConnectionList::Release(std::pmr::memory_resource& memory) {
+    if (mData)
+        memory.deallocate(mData, mCapacity * sizeof(FbxObject*), alignof(FbxObject*));
+    mData = nullptr;
+    mSize = mCapacity = 0;
+}
 
 FbxObject::FbxObject(FbxManager& manager, const char* name)
-    : mManager(&manager), mName(name), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())),
-      mSrcObjects(manager.GetObjectMemory()), mDstObjects(manager.GetObjectMemory()),
-      mDstProperties(manager.GetObjectMemory()) {
+    : mManager(&manager), mProperties(detail::PropertyStore::Make(this, manager.GetObjectMemory())) {
+    mName = CopyName(*manager.GetObjectMemory(), name);
     RootProperty = FbxProperty(FbxPropertyHandle(mProperties.get(), detail::kRoot));
 }
 
-FbxObject::~FbxObject() = default;
+char* FbxObject::CopyName(std::pmr::memory_resource& memory, const char* name) {
+    const size_t length = name ? std::strlen(name) : 0;
+    auto* copy = static_cast<char*>(memory.allocate(length + 1, 1));
+    if (length)
+        std::memcpy(copy, name, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void FbxObject::FreeName(std::pmr::memory_resource& memory, char* name) {
+    memory.deallocate(name, std::strlen(name) + 1, 1);
+}
+
+void FbxObject::SetName(const char* name) {
+    char* copy = CopyName(*mManager->GetObjectMemory(), name);
+    FreeName(*mManager->GetObjectMemory(), mName);
+    mName = copy;
+}
+
+FbxObject::~FbxObject() {
+    FreeName(*mManager->GetObjectMemory(), mName);
+    mSrcObjects.Release(*mManager->GetObjectMemory());
+    mDstObjects.Release(*mManager->GetObjectMemory());
+    if (mCursors) {
+        mCursors->~Cursors();
+        mManager->GetObjectMemory()->deallocate(mCursors, sizeof(Cursors), alignof(Cursors));
+    }
+}
 
 int FbxObject::DeclareProperties(detail::PropertyTemplateCache& declarations) {
     return mProperties->Declare(declarations.For(*mProperties->tmpl));
@@ -82,8 +136,8 @@ void FbxObject::SetDocumentRecursive(FbxDocument* document) {
             return false;
         object->mDocument = document;
         if (!document->IsConnectedSrcObject(object)) {
-            AddConnection(document->mSrcObjects, object);
-            AddConnection(object->mDstObjects, document);
+            document->mSrcObjects.Add(*document->mManager->GetObjectMemory(), object);
+            object->mDstObjects.Add(*object->mManager->GetObjectMemory(), document);
             document->ConnectionsChanged();
             object->ConnectionsChanged();
         }
@@ -109,8 +163,8 @@ void FbxObject::SetDocumentRecursive(FbxDocument* document) {
         while (!next && visit.source < object->mSrcObjects.size())
             if (FbxObject* src = object->mSrcObjects[visit.source++]; !src->mDocument)
                 next = src;
-        while (!next && visit.property < object->mProperties->sources.size()) {
-            const std::vector<FbxObject*>& sources = object->mProperties->sources[visit.property].second;
+        while (!next && visit.property < object->mProperties->AllSources().size()) {
+            const std::vector<FbxObject*>& sources = object->mProperties->AllSources()[visit.property].second;
             if (visit.propertySource < sources.size()) {
                 if (FbxObject* src = sources[visit.propertySource++]; !src->mDocument)
                     next = src;
@@ -140,8 +194,8 @@ bool FbxObject::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
         return false;
     if (IsConnectedSrcObject(object))
         return true;
-    AddConnection(mSrcObjects, object);
-    AddConnection(object->mDstObjects, this);
+    mSrcObjects.Add(*mManager->GetObjectMemory(), object);
+    object->mDstObjects.Add(*object->mManager->GetObjectMemory(), this);
     mManager->NoteChange();
     ConnectionsChanged();
     object->ConnectionsChanged();
@@ -155,21 +209,10 @@ bool FbxObject::ConnectDstObject(FbxObject* object, FbxConnection::EType type) {
     return object ? object->ConnectSrcObject(this, type) : false;
 }
 
-namespace {
-// From the back: erasing costs what lies behind the entry, so a search from the back costs no
-// more, and cutting the latest connections first (as a document's teardown does) is constant.
-void EraseConnection(std::pmr::vector<FbxObject*>& list, std::pmr::vector<FbxObject*>::reverse_iterator it) {
-    list.erase(std::next(it).base());
-}
-} // namespace
-
 bool FbxObject::DisconnectSrcObject(FbxObject* object) {
-    auto it = std::find(mSrcObjects.rbegin(), mSrcObjects.rend(), object);
-    if (!object || it == mSrcObjects.rend())
+    if (!object || !mSrcObjects.RemoveLast(object))
         return false;
-    EraseConnection(mSrcObjects, it);
-    EraseConnection(object->mDstObjects,
-                    std::find(object->mDstObjects.rbegin(), object->mDstObjects.rend(), static_cast<FbxObject*>(this)));
+    object->mDstObjects.RemoveLast(this);
     mManager->NoteChange();
     ConnectionsChanged();
     object->ConnectionsChanged();
@@ -212,26 +255,44 @@ FbxObject* FbxObject::GetSrcObject(int index) const {
     return index >= 0 && index < GetSrcObjectCount() ? mSrcObjects[static_cast<size_t>(index)] : nullptr;
 }
 
-FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
-                                     const FbxCriteria& criteria, int index) {
+namespace {
+// Lists up to this long are scanned from their start: a walk over one by index costs no more
+// than a few steps per entry.
+constexpr size_t kScannedList = 8;
+} // namespace
+
+FbxObject::CriteriaCursor* FbxObject::CursorFor(const ConnectionList& list) const {
+    if (list.size() <= kScannedList)
+        return nullptr;
+    if (!mCursors) {
+        std::pmr::memory_resource* memory = mManager->GetObjectMemory();
+        mCursors = ::new (memory->allocate(sizeof(Cursors), alignof(Cursors))) Cursors();
+    }
+    return &list == &mSrcObjects ? &mCursors->src : &mCursors->dst;
+}
+
+FbxObject* FbxObject::FindByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria,
+                                     int index) {
     if (index < 0)
         return nullptr;
     int k = 0;
     size_t position = 0;
-    if (cursor.valid && cursor.criteria == criteria && cursor.index <= index) {
-        k = cursor.index;
-        position = cursor.position;
+    if (cursor && cursor->valid && cursor->criteria == criteria && cursor->index <= index) {
+        k = cursor->index;
+        position = cursor->position;
     }
     for (; position < list.size(); ++position) {
         if (!criteria.IsValid(list[position]))
             continue;
         if (k == index) {
-            if (!(cursor.valid && cursor.criteria == criteria))
-                cursor.count = -1;
-            cursor.valid = true;
-            cursor.criteria = criteria;
-            cursor.index = k;
-            cursor.position = position;
+            if (cursor) {
+                if (!(cursor->valid && cursor->criteria == criteria))
+                    cursor->count = -1;
+                cursor->valid = true;
+                cursor->criteria = criteria;
+                cursor->index = k;
+                cursor->position = position;
+            }
             return list[position];
         }
         ++k;
@@ -239,29 +300,30 @@ FbxObject* FbxObject::FindByCriteria(const std::pmr::vector<FbxObject*>& list, C
     return nullptr;
 }
 
-int FbxObject::CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
-                               const FbxCriteria& criteria) {
-    if (cursor.valid && cursor.criteria == criteria && cursor.count >= 0)
-        return cursor.count;
+int FbxObject::CountByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria) {
+    if (cursor && cursor->valid && cursor->criteria == criteria && cursor->count >= 0)
+        return cursor->count;
     int count = static_cast<int>(
         std::count_if(list.begin(), list.end(), [&](const FbxObject* o) { return criteria.IsValid(o); }));
-    if (!(cursor.valid && cursor.criteria == criteria)) {
-        cursor = CriteriaCursor();
-        cursor.criteria = criteria;
-        cursor.valid = true;
-        cursor.index = 0;
-        cursor.position = 0;
+    if (!cursor)
+        return count;
+    if (!(cursor->valid && cursor->criteria == criteria)) {
+        *cursor = CriteriaCursor();
+        cursor->criteria = criteria;
+        cursor->valid = true;
+        cursor->index = 0;
+        cursor->position = 0;
     }
-    cursor.count = count;
+    cursor->count = count;
     return count;
 }
 
 int FbxObject::GetSrcObjectCount(const FbxCriteria& criteria) const {
-    return CountByCriteria(mSrcObjects, mSrcCursor, criteria);
+    return CountByCriteria(mSrcObjects, CursorFor(mSrcObjects), criteria);
 }
 
 FbxObject* FbxObject::GetSrcObject(const FbxCriteria& criteria, int index) const {
-    return FindByCriteria(mSrcObjects, mSrcCursor, criteria, index);
+    return FindByCriteria(mSrcObjects, CursorFor(mSrcObjects), criteria, index);
 }
 
 FbxObject* FbxObject::GetDstObject(int index) const {
@@ -269,16 +331,21 @@ FbxObject* FbxObject::GetDstObject(int index) const {
 }
 
 int FbxObject::GetDstObjectCount(const FbxCriteria& criteria) const {
-    return CountByCriteria(mDstObjects, mDstCursor, criteria);
+    return CountByCriteria(mDstObjects, CursorFor(mDstObjects), criteria);
 }
 
 FbxObject* FbxObject::GetDstObject(const FbxCriteria& criteria, int index) const {
-    return FindByCriteria(mDstObjects, mDstCursor, criteria, index);
+    return FindByCriteria(mDstObjects, CursorFor(mDstObjects), criteria, index);
+}
+
+int FbxObject::GetDstPropertyCount() const {
+    return static_cast<int>(mProperties->DstProperties().size());
 }
 
 FbxProperty FbxObject::GetDstProperty(int index) const {
-    return index >= 0 && index < GetDstPropertyCount() ? FbxProperty(mDstProperties[static_cast<size_t>(index)])
-                                                       : FbxProperty();
+    return index >= 0 && index < GetDstPropertyCount()
+               ? FbxProperty(mProperties->DstProperties()[static_cast<size_t>(index)])
+               : FbxProperty();
 }
 
 void FbxObject::Destroy(bool recursive) {
@@ -292,12 +359,12 @@ void FbxObject::Destroy(bool recursive) {
                 sources.push_back(o);
     DestructObject();
     // Cut every connection, both ways, on objects and on properties.
-    while (!mDstProperties.empty())
-        FbxProperty(mDstProperties.back()).DisconnectSrcObject(this);
-    while (!mProperties->sources.empty()) {
-        const auto& p = mProperties->sources.back();
+    while (!mProperties->DstProperties().empty())
+        FbxProperty(mProperties->DstProperties().back()).DisconnectSrcObject(this);
+    while (!mProperties->AllSources().empty()) {
+        const auto& p = mProperties->AllSources().back();
         if (p.second.empty())
-            mProperties->sources.pop_back();
+            mProperties->RemoveSource(p.first, nullptr);
         else
             FbxProperty(FbxPropertyHandle(mProperties.get(), p.first)).DisconnectSrcObject(p.second.back());
     }

@@ -91,9 +91,9 @@ bool StoreValue(PropertyStore& store, int index, const void* p, EFbxType type) {
     PropertyValue& value = store.MutableSlot(index).value;
     if (target == StorageKind::Integer) {
         if (own == eFbxBool)
-            value.l = (isReal ? d != 0.0 : l != 0) ? 1 : 0;
+            value.SetInteger((isReal ? d != 0.0 : l != 0) ? 1 : 0);
         else
-            value.l = isReal ? ToInteger(d) : l;
+            value.SetInteger(isReal ? ToInteger(d) : l);
     } else {
         value.d[0] = isReal ? d : static_cast<double>(l);
     }
@@ -124,8 +124,8 @@ bool LoadValue(const PropertyStore& store, int index, void* p, EFbxType type) {
     if (target == StorageKind::None || source == StorageKind::None)
         return false;
     const bool isReal = source == StorageKind::Real;
-    const long long l = isReal ? ToInteger(value.d[0]) : value.l;
-    const double d = isReal ? value.d[0] : static_cast<double>(value.l);
+    const long long l = isReal ? ToInteger(value.d[0]) : value.Integer();
+    const double d = isReal ? value.d[0] : static_cast<double>(value.Integer());
     switch (type) {
     case eFbxChar:
         *static_cast<signed char*>(p) = static_cast<signed char>(l);
@@ -175,34 +175,34 @@ using detail::kRoot;
 using detail::PropertyStore;
 
 FbxPropertyHandle FbxPropertyHandle::Find(const char* name, bool caseSensitive) const {
-    if (!mStore || !name)
+    if (!Store() || !name)
         return FbxPropertyHandle();
     int current = mIndex;
     const char* part = name;
     while (true) {
         const char* bar = std::strchr(part, '|');
         const size_t length = bar ? static_cast<size_t>(bar - part) : std::strlen(part);
-        const int found = mStore->FindChild(current, part, length, caseSensitive);
+        const int found = Store()->FindChild(current, part, length, caseSensitive);
         if (found == kNone)
             return FbxPropertyHandle();
         if (!bar)
-            return FbxPropertyHandle(mStore, found);
+            return FbxPropertyHandle(Store(), found);
         current = found;
         part = bar + 1;
     }
 }
 
 FbxPropertyHandle FbxPropertyHandle::GetParent() const {
-    const int p = mStore ? mStore->Parent(mIndex) : kNone;
-    return p != kNone ? FbxPropertyHandle(mStore, p) : FbxPropertyHandle();
+    const int p = Store() ? Store()->Parent(mIndex) : kNone;
+    return p != kNone ? FbxPropertyHandle(Store(), p) : FbxPropertyHandle();
 }
 FbxPropertyHandle FbxPropertyHandle::GetChild() const {
-    const int c = mStore ? mStore->FirstChild(mIndex) : kNone;
-    return c != kNone ? FbxPropertyHandle(mStore, c) : FbxPropertyHandle();
+    const int c = Store() ? Store()->FirstChild(mIndex) : kNone;
+    return c != kNone ? FbxPropertyHandle(Store(), c) : FbxPropertyHandle();
 }
 FbxPropertyHandle FbxPropertyHandle::GetSibling() const {
-    const int s = mStore ? mStore->NextSibling(mIndex) : kNone;
-    return s != kNone ? FbxPropertyHandle(mStore, s) : FbxPropertyHandle();
+    const int s = Store() ? Store()->NextSibling(mIndex) : kNone;
+    return s != kNone ? FbxPropertyHandle(Store(), s) : FbxPropertyHandle();
 }
 
 FbxProperty FbxProperty::Create(const FbxProperty& parent, const FbxDataType& type, const char* name, const char* label,
@@ -312,7 +312,7 @@ bool FbxProperty::ConnectSrcObject(FbxObject* object, FbxConnection::EType) {
     if (std::find(srcs.begin(), srcs.end(), object) != srcs.end())
         return true;
     srcs.push_back(object);
-    object->mDstProperties.push_back(mPropertyHandle);
+    object->mProperties->MutableDstProperties().push_back(mPropertyHandle);
     if (FbxDocument* document = store->owner->GetDocument())
         if (!object->GetDocument())
             object->SetDocumentRecursive(document);
@@ -324,7 +324,7 @@ bool FbxProperty::DisconnectSrcObject(FbxObject* object) {
     if (!store || !object || !IsConnectedSrcObject(object))
         return false;
     store->RemoveSource(mPropertyHandle.Index(), object);
-    auto& dst = object->mDstProperties;
+    auto& dst = object->mProperties->MutableDstProperties();
     dst.erase(std::find(dst.begin(), dst.end(), mPropertyHandle));
     return true;
 }

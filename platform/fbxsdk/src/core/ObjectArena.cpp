@@ -2,6 +2,7 @@
 
 #include <fbxsdk/core/FbxArray.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -39,6 +40,14 @@ void* ObjectArena::do_allocate(size_t bytes, size_t alignment) {
         mOwnBlocks = block;
         return block + 1;
     }
+    bytes = bytes == 0 ? kStep : (bytes + kStep - 1) / kStep * kStep;
+    alignment = std::max(alignment, kStep);
+    if (bytes <= kMaxFreed && alignment == kStep)
+        if (FreePart*& free = mFree[bytes / kStep]) {
+            FreePart* part = free;
+            free = part->next;
+            return part;
+        }
     const size_t pad = static_cast<size_t>(-reinterpret_cast<std::uintptr_t>(mNext)) & (alignment - 1);
     if (mNext == nullptr || pad + bytes > mLeft) {
         mNext = static_cast<char*>(Block(kBlockBytes));
@@ -52,8 +61,18 @@ void* ObjectArena::do_allocate(size_t bytes, size_t alignment) {
 }
 
 void ObjectArena::do_deallocate(void* p, size_t bytes, size_t) {
-    if (bytes <= mOwnBlockBytes || p == nullptr)
+    if (p == nullptr)
         return;
+    if (bytes <= mOwnBlockBytes) {
+        // Every small part starts at a multiple of kStep and spans whole steps, whatever the
+        // alignment it was asked for, so it serves any later request of its size.
+        bytes = bytes == 0 ? kStep : (bytes + kStep - 1) / kStep * kStep;
+        if (bytes <= kMaxFreed) {
+            FreePart*& free = mFree[bytes / kStep];
+            free = ::new (p) FreePart{free};
+        }
+        return;
+    }
     OwnBlock* block = static_cast<OwnBlock*>(p) - 1;
     if (block->prev)
         block->prev->next = block->next;

@@ -11,10 +11,12 @@ namespace fbxsdk::detail {
 // Memory for the objects of one manager and their parts (properties, connection lists, layer
 // elements, mesh arrays of a size set at once). It is handed out from blocks of 120 KB, below
 // the heap's mapping threshold so that they reuse memory the process holds already (a fresh
-// mapping costs a page fault per page), and given back only when the arena goes: freeing a small
-// part does nothing. Few blocks mean few large heap requests, each of which may have to sort the
-// heap's free lists first. A part with a block of its own gives the block back when it is freed,
-// so that a mesh's arrays can go before the manager.
+// mapping costs a page fault per page), and given back only when the arena goes. Few blocks mean
+// few large heap requests, each of which may have to sort the heap's free lists first. A freed
+// small part goes on a list by its size and serves the next request of that size, so that lists
+// growing step by step (an object's changed properties) leave no holes behind. A part with a
+// block of its own gives the block back when it is freed, so that a mesh's arrays can go before
+// the manager.
 class ObjectArena final : public std::pmr::memory_resource {
 public:
     // Mesh arrays of more than 1 KB get heap blocks of their own: they then fill the room that
@@ -48,6 +50,15 @@ private:
         OwnBlock* prev;
         OwnBlock* next;
     };
+
+    // Small parts are handed out in steps of kStep bytes, aligned to kStep; freed ones up to
+    // kMaxFreed bytes wait on free lists, one per size, for requests of their size.
+    static constexpr size_t kStep = alignof(void*);
+    static constexpr size_t kMaxFreed = 1024;
+    struct FreePart {
+        FreePart* next;
+    };
+    FreePart* mFree[kMaxFreed / kStep + 1] = {};
 
     size_t mOwnBlockBytes;
     OwnBlock* mOwnBlocks = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace fbxsdk::detail {
 
@@ -32,7 +33,7 @@ PropertySlot DeclaredDefault(const FbxPropertyDecl& d) {
     slot.flags = d.flags;
     switch (StorageOf(d.type->GetType())) {
     case StorageKind::Integer:
-        slot.value.l = static_cast<long long>(d.v[0]);
+        slot.value.SetInteger(static_cast<long long>(d.v[0]));
         break;
     case StorageKind::Real:
         slot.value.d[0] = d.v[0];
@@ -41,7 +42,7 @@ PropertySlot DeclaredDefault(const FbxPropertyDecl& d) {
         std::copy(d.v, d.v + 4, slot.value.d);
         break;
     case StorageKind::Text:
-        slot.value.l = -1;
+        slot.value.SetInteger(-1);
         break;
     case StorageKind::None:
         break;
@@ -166,6 +167,28 @@ void PropertyStoreDelete::operator()(PropertyStore* store) const {
     memory->deallocate(store, sizeof(PropertyStore), alignof(PropertyStore));
 }
 
+PropertyStore::~PropertyStore() {
+    if (slots)
+        memory->deallocate(slots, SlotCapacity(static_cast<size_t>(SlotCount())) * sizeof(PropertySlot),
+                           alignof(PropertySlot));
+}
+
+RareParts& PropertyStore::Rare() {
+    if (!rare)
+        rare = std::make_unique<RareParts>();
+    return *rare;
+}
+
+const PropertyStore::SourceEntries& PropertyStore::AllSources() const {
+    static const SourceEntries none;
+    return rare ? rare->sources : none;
+}
+
+const std::vector<FbxPropertyHandle>& PropertyStore::DstProperties() const {
+    static const std::vector<FbxPropertyHandle> none;
+    return rare ? rare->dstProperties : none;
+}
+
 int PropertyStore::Declare(const PropertyTemplate& derived) {
     const int first = tmpl->Size();
     tmpl = &derived;
@@ -179,10 +202,23 @@ PropertySlot& PropertyStore::MutableSlot(int index) {
         return dynamic->slots[static_cast<size_t>(index - kDynamic)];
     const size_t position = SlotPosition(index);
     if (!Changed(index)) {
-        // Room for the few properties objects usually change, at once.
-        if (slots.capacity() == 0)
-            slots.reserve(std::min<size_t>(8, static_cast<size_t>(tmpl->Size())));
-        slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(position), tmpl->defaults[static_cast<size_t>(index)]);
+        static_assert(std::is_trivially_copyable_v<PropertySlot>);
+        const size_t count = static_cast<size_t>(SlotCount());
+        const size_t capacity = SlotCapacity(count);
+        if (count == capacity) {
+            const size_t grown = SlotCapacity(count + 1);
+            auto* fresh =
+                static_cast<PropertySlot*>(memory->allocate(grown * sizeof(PropertySlot), alignof(PropertySlot)));
+            if (slots) {
+                std::memcpy(fresh, slots, position * sizeof(PropertySlot));
+                std::memcpy(fresh + position + 1, slots + position, (count - position) * sizeof(PropertySlot));
+                memory->deallocate(slots, capacity * sizeof(PropertySlot), alignof(PropertySlot));
+            }
+            slots = fresh;
+        } else {
+            std::memmove(slots + position + 1, slots + position, (count - position) * sizeof(PropertySlot));
+        }
+        slots[position] = tmpl->defaults[static_cast<size_t>(index)];
         changed |= std::uint64_t(1) << index;
     }
     return slots[position];
@@ -256,7 +292,7 @@ int PropertyStore::Add(int parent, const std::string& name, const FbxDataType& t
     PropertySlot slot;
     slot.flags = flags;
     if (StorageOf(type.GetType()) == StorageKind::Text)
-        slot.value.l = -1;
+        slot.value.SetInteger(-1);
     d.slots.push_back(slot);
     if (IsDynamic(parent)) {
         PropertyDef& p = d.defs[static_cast<size_t>(parent - kDynamic)];
@@ -279,19 +315,20 @@ int PropertyStore::Add(int parent, const std::string& name, const FbxDataType& t
 
 std::string_view PropertyStore::Text(int index) const {
     const PropertySlot& slot = Slot(index);
-    if (slot.value.l >= 0 && static_cast<size_t>(slot.value.l) < texts.size())
-        return texts[static_cast<size_t>(slot.value.l)];
+    if (rare && slot.value.Integer() >= 0 && static_cast<size_t>(slot.value.Integer()) < rare->texts.size())
+        return rare->texts[static_cast<size_t>(slot.value.Integer())];
     const FbxPropertyDecl* decl = Def(index).decl;
     return decl && decl->s ? std::string_view(decl->s) : std::string_view();
 }
 
 void PropertyStore::SetText(int index, const std::string& text) {
     PropertySlot& slot = MutableSlot(index);
-    if (slot.value.l >= 0 && static_cast<size_t>(slot.value.l) < texts.size()) {
-        texts[static_cast<size_t>(slot.value.l)] = text;
+    std::vector<std::string>& texts = Rare().texts;
+    if (slot.value.Integer() >= 0 && static_cast<size_t>(slot.value.Integer()) < texts.size()) {
+        texts[static_cast<size_t>(slot.value.Integer())] = text;
         return;
     }
-    slot.value.l = static_cast<long long>(texts.size());
+    slot.value.SetInteger(static_cast<long long>(texts.size()));
     texts.push_back(text);
 }
 
@@ -305,7 +342,7 @@ bool PropertyStore::IsDefault(int index) const {
     const EFbxType type = Def(index).type.GetType();
     switch (StorageOf(type)) {
     case StorageKind::Integer:
-        return v.l == d.l;
+        return v.Integer() == d.Integer();
     case StorageKind::Real:
         return v.d[0] == d.d[0];
     case StorageKind::Vector:
@@ -330,14 +367,18 @@ std::string PropertyStore::HierarchicalName(int index) const {
 }
 
 std::vector<FbxObject*>* PropertyStore::Sources(int index) {
-    for (auto& s : sources)
+    if (!rare)
+        return nullptr;
+    for (auto& s : rare->sources)
         if (s.first == index)
             return &s.second;
     return nullptr;
 }
 
 const std::vector<FbxObject*>* PropertyStore::Sources(int index) const {
-    for (const auto& s : sources)
+    if (!rare)
+        return nullptr;
+    for (const auto& s : rare->sources)
         if (s.first == index)
             return &s.second;
     return nullptr;
@@ -346,11 +387,15 @@ const std::vector<FbxObject*>* PropertyStore::Sources(int index) const {
 std::vector<FbxObject*>& PropertyStore::AddSources(int index) {
     if (std::vector<FbxObject*>* s = Sources(index))
         return *s;
+    SourceEntries& sources = Rare().sources;
     sources.emplace_back(index, std::vector<FbxObject*>());
     return sources.back().second;
 }
 
 void PropertyStore::RemoveSource(int index, FbxObject* object) {
+    if (!rare)
+        return;
+    SourceEntries& sources = rare->sources;
     for (auto it = sources.begin(); it != sources.end(); ++it)
         if (it->first == index) {
             auto found = std::find(it->second.begin(), it->second.end(), object);

@@ -5,6 +5,7 @@
 #include <fbxsdk/core/FbxProperty.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -40,12 +41,20 @@ inline bool IsDynamic(int index) {
     return index >= kDynamic;
 }
 
-// The value of a property. Integer kinds use `l`, reals d[0], vectors d[0..3]; text kinds keep
-// in `l` the index of their text in the store, or -1 for the declared default.
+// The value of a property. Reals use d[0], vectors d[0..3]; integer kinds keep their value in the
+// bytes of d[0] (a property is of one kind for good, so the two never mix), and text kinds there
+// the index of their text in the store, or -1 for the declared default.
 struct PropertyValue {
     double d[4] = {0.0, 0.0, 0.0, 0.0};
-    long long l = 0;
+
+    long long Integer() const {
+        long long l;
+        std::memcpy(&l, &d[0], sizeof l);
+        return l;
+    }
+    void SetInteger(long long l) { std::memcpy(&d[0], &l, sizeof l); }
 };
+static_assert(sizeof(long long) == sizeof(double));
 
 struct PropertySlot {
     PropertyValue value;
@@ -116,12 +125,24 @@ struct DynamicProperties {
     std::vector<Children> children;
 };
 
+// What few objects have: text values, objects connected to properties, and the properties of
+// other objects this object is connected to.
+struct RareParts {
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, std::vector<FbxObject*>>> sources;
+    std::vector<FbxPropertyHandle> dstProperties;
+};
+
 // The properties of one object. Declared properties read their template's defaults until they
 // are first changed; only the changed ones get slots of their own, kept in index order and
-// found through a bit per declared property (a node changes 5 of its 23).
+// found through a bit per declared property (a node changes 1 to 5 of its 23). The slots fit
+// their number exactly up to 8 (the object memory takes the smaller array back for the next
+// object), so a scene of many objects holds no unused slots.
 struct PropertyStore {
-    PropertyStore(FbxObject* o, std::pmr::memory_resource* m)
-        : owner(o), memory(m), tmpl(&PropertyTemplate::Empty()), slots(m) {}
+    PropertyStore(FbxObject* o, std::pmr::memory_resource* m) : owner(o), memory(m), tmpl(&PropertyTemplate::Empty()) {}
+    ~PropertyStore();
+    PropertyStore(const PropertyStore&) = delete;
+    PropertyStore& operator=(const PropertyStore&) = delete;
     // A store in `memory` (its object's manager's object memory).
     static std::unique_ptr<PropertyStore, PropertyStoreDelete> Make(FbxObject* owner,
                                                                     std::pmr::memory_resource* memory);
@@ -167,19 +188,27 @@ struct PropertyStore {
     std::vector<FbxObject*>& AddSources(int index);
     // Removes one source (and the property's entry when none is left).
     void RemoveSource(int index, FbxObject* object);
+    using SourceEntries = std::vector<std::pair<int, std::vector<FbxObject*>>>;
+    const SourceEntries& AllSources() const;
+
+    const std::vector<FbxPropertyHandle>& DstProperties() const;
+    std::vector<FbxPropertyHandle>& MutableDstProperties() { return Rare().dstProperties; }
 
     FbxObject* owner;
     std::pmr::memory_resource* memory;
     const PropertyTemplate* tmpl;
-    // The changed declared properties, by bit, and their slots in index order.
+    // The changed declared properties, by bit, and their slots in index order, in `memory`.
     std::uint64_t changed = 0;
-    std::pmr::vector<PropertySlot> slots;
-    std::vector<std::string> texts;
-    std::vector<std::pair<int, std::vector<FbxObject*>>> sources;
+    PropertySlot* slots = nullptr;
+    std::unique_ptr<RareParts> rare;
     std::unique_ptr<DynamicProperties> dynamic;
     unsigned rootFlags = 0;
 
 private:
+    RareParts& Rare();
+    int SlotCount() const { return __builtin_popcountll(changed); }
+    // Room for `count` slots: exact up to 8, then in steps of 8.
+    static size_t SlotCapacity(size_t count) { return count <= 8 ? count : (count + 7) / 8 * 8; }
     int FirstDynamicChild(int parent) const;
     size_t SlotPosition(int index) const {
         return static_cast<size_t>(__builtin_popcountll(changed & ((std::uint64_t(1) << index) - 1)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <memory_resource>
@@ -64,11 +65,13 @@ private:
     friend struct std::default_delete<FbxManager>;
     friend class FbxObject;
 
+    // An object and the memory it was made in: where the object lies within it, and its size
+    // and alignment (16 bytes for each of a scene's many objects).
     struct Entry {
         FbxObject* object;
-        void* memory;
-        size_t size;
-        size_t alignment;
+        std::uint32_t size;
+        std::uint16_t alignment;
+        std::uint16_t offset;
     };
 
     void Adopt(FbxObject* object, void* memory, size_t size, size_t alignment, FbxObject* container);

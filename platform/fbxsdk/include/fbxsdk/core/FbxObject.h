@@ -5,6 +5,7 @@
 #include <fbxsdk/core/FbxProperty.h>
 #include <fbxsdk/core/FbxString.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <memory_resource>
@@ -45,8 +46,8 @@ public:
     // that are not used elsewhere.
     void Destroy(bool recursive = false);
 
-    const char* GetName() const { return mName.Buffer(); }
-    void SetName(const char* name) { mName = FbxString(name); }
+    const char* GetName() const { return mName; }
+    void SetName(const char* name);
     FbxUInt64 GetUniqueID() const { return mUniqueId; }
     FbxManager* GetFbxManager() const { return mManager; }
     // The scene the object belongs to (created in it, or connected into it), or null.
@@ -92,7 +93,7 @@ public:
         return static_cast<T*>(GetDstObject(FbxCriteria::ObjectType(T::ClassId), index));
     }
     // Properties of other objects that this object is connected to as a source.
-    int GetDstPropertyCount() const { return static_cast<int>(mDstProperties.size()); }
+    int GetDstPropertyCount() const;
     FbxProperty GetDstProperty(int index = 0) const;
 
 protected:
@@ -115,18 +116,49 @@ protected:
 private:
     void SetDocumentRecursive(FbxDocument* document);
 
+    // Connected objects in connection order, in the manager's object memory: 16 bytes, where a
+    // vector would take 32 (a scene has two lists per object).
+    class ConnectionList {
+    public:
+        ConnectionList() = default;
+        ConnectionList(const ConnectionList&) = delete;
+        ConnectionList& operator=(const ConnectionList&) = delete;
+
+        size_t size() const { return mSize; }
+        bool empty() const { return mSize == 0; }
+        FbxObject* operator[](size_t i) const { return mData[i]; }
+        FbxObject* back() const { return mData[mSize - 1]; }
+        FbxObject* const* begin() const { return mData; }
+        FbxObject* const* end() const { return mData + mSize; }
+        // Room for two at first (most objects have one or two connections each way), then twice
+        // as much each time.
+        void Add(std::pmr::memory_resource& memory, FbxObject* object);
+        // Removes the last entry that is `object`; false when there is none.
+        bool RemoveLast(const FbxObject* object);
+        void Release(std::pmr::memory_resource& memory);
+
+    private:
+        FbxObject** mData = nullptr;
+        std::uint32_t mSize = 0;
+        std::uint32_t mCapacity = 0;
+    };
+
+    // Names the manager's object memory, exactly as long as the name; never null.
+    static char* CopyName(std::pmr::memory_resource& memory, const char* name);
+    static void FreeName(std::pmr::memory_resource& memory, char* name);
+
     FbxManager* mManager;
-    FbxString mName;
+    char* mName = nullptr;
     FbxUInt64 mUniqueId = 0;
     size_t mManagerSlot = 0;
     FbxDocument* mDocument = nullptr;
     std::unique_ptr<detail::PropertyStore, detail::PropertyStoreDelete> mProperties;
-    // Connection lists live in the manager's object memory.
-    std::pmr::vector<FbxObject*> mSrcObjects;
-    std::pmr::vector<FbxObject*> mDstObjects;
+    ConnectionList mSrcObjects;
+    ConnectionList mDstObjects;
 
-    // Lookups by criteria remember where the last one ended, so that walking the connections of
-    // one kind by index (GetChild(i) over all children) is linear, not quadratic.
+    // Lookups by criteria in a long connection list remember where the last one ended, so that
+    // walking the connections of one kind by index (GetChild(i) over all children) is linear,
+    // not quadratic. Short lists, those of most objects, are scanned and keep no cursors.
     struct CriteriaCursor {
         bool valid = false;
         FbxCriteria criteria;
@@ -134,18 +166,22 @@ private:
         size_t position = 0;
         int count = -1;
     };
-    static FbxObject* FindByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
-                                     const FbxCriteria& criteria, int index);
-    static int CountByCriteria(const std::pmr::vector<FbxObject*>& list, CriteriaCursor& cursor,
-                               const FbxCriteria& criteria);
+    struct Cursors {
+        CriteriaCursor src;
+        CriteriaCursor dst;
+    };
+    // The list's cursor, made on first use; null for a short list.
+    CriteriaCursor* CursorFor(const ConnectionList& list) const;
+    static FbxObject* FindByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria,
+                                     int index);
+    static int CountByCriteria(const ConnectionList& list, CriteriaCursor* cursor, const FbxCriteria& criteria);
     // Forgets the remembered lookups after a connection changed.
     void ConnectionsChanged() {
-        mSrcCursor = CriteriaCursor();
-        mDstCursor = CriteriaCursor();
+        if (mCursors)
+            *mCursors = Cursors();
     }
-    mutable CriteriaCursor mSrcCursor;
-    mutable CriteriaCursor mDstCursor;
-    std::pmr::vector<FbxPropertyHandle> mDstProperties;
+    // In the manager's object memory.
+    mutable Cursors* mCursors = nullptr;
 };
 
 // Casts to a class when the object is of it (or derived), else null.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 namespace fbxsdk {
 
 namespace detail {
@@ -11,9 +13,11 @@ struct PropertyStore;
 class FbxPropertyHandle {
 public:
     FbxPropertyHandle() = default;
-    FbxPropertyHandle(detail::PropertyStore* store, int index) : mStore(store), mIndex(index) {}
+    FbxPropertyHandle(detail::PropertyStore* store, int index) : mIndex(index) {
+        std::memcpy(mStore, &store, sizeof store);
+    }
 
-    bool Valid() const { return mStore != nullptr; }
+    bool Valid() const { return Store() != nullptr; }
     // The descendant named `name` ('|' separates levels), or an invalid handle.
     FbxPropertyHandle Find(const char* name, bool caseSensitive) const;
     FbxPropertyHandle GetParent() const;
@@ -21,13 +25,19 @@ public:
     FbxPropertyHandle GetSibling() const;
 
     // The object's property store and the property's place in it.
-    detail::PropertyStore* Store() const { return mStore; }
+    detail::PropertyStore* Store() const {
+        detail::PropertyStore* store;
+        std::memcpy(&store, mStore, sizeof store);
+        return store;
+    }
     int Index() const { return mIndex; }
-    bool operator==(const FbxPropertyHandle& o) const { return mStore == o.mStore && mIndex == o.mIndex; }
+    bool operator==(const FbxPropertyHandle& o) const { return Store() == o.Store() && mIndex == o.mIndex; }
     bool operator!=(const FbxPropertyHandle& o) const { return !(*this == o); }
 
 private:
-    detail::PropertyStore* mStore = nullptr;
+    // The store's address as bytes, so that a handle takes 12 bytes, not 16: objects hold one
+    // per property member (a node 24).
+    unsigned char mStore[sizeof(detail::PropertyStore*)] = {};
     int mIndex = 0;
 };
 

@@ -425,9 +425,9 @@ void DocumentWriter::Impl::WriteProperty(const PropertyStore& store, int index, 
     switch (detail::StorageOf(type)) {
     case StorageKind::Integer:
         if (type == eFbxTime || type == eFbxLongLong || type == eFbxULongLong)
-            out.Long(slot.value.l);
+            out.Long(slot.value.Integer());
         else
-            out.Int(static_cast<std::int32_t>(slot.value.l));
+            out.Int(static_cast<std::int32_t>(slot.value.Integer()));
         break;
     case StorageKind::Real:
         out.Double(slot.value.d[0]);
@@ -1112,7 +1112,7 @@ void DocumentWriter::Impl::WriteConnections() {
                 oo(Id(src), dst);
         }
         // Properties in their order; most objects have no property connections at all.
-        if (StoreOf(o).sources.empty())
+        if (StoreOf(o).AllSources().empty())
             return;
         for (FbxProperty p = o.GetFirstProperty(); p.IsValid(); p = o.GetNextProperty(p))
             for (int i = 0; i < p.GetSrcObjectCount(); ++i) {

@@ -75,6 +75,13 @@ FbxNode::FbxNode(FbxManager& manager, const char* name) : FbxObject(manager, nam
     InheritType.Set(1);
 }
 
+FbxNode::~FbxNode() {
+    if (mGlobal) {
+        mGlobal->~GlobalTransform();
+        GetFbxManager()->GetObjectMemory()->deallocate(mGlobal, sizeof(GlobalTransform), alignof(GlobalTransform));
+    }
+}
+
 namespace {
 
 // Whether `node` lies in the subtree below `top`. Walks up from the node and down through the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
+#include <new>
 #include <vector>
 
 #include <fbxsdk/core/FbxManager.h>
@@ -101,15 +103,20 @@ FbxAMatrix FbxNode::EvaluateGlobalTransform(FbxTime time, EPivotSet pivotSet, bo
     // node of the path is evaluated once, and no call goes deeper into the stack than this one.
     std::vector<const FbxNode*> path;
     const FbxNode* known = this;
-    for (; known && (forceEval || known->mGlobalChangeCount != now); known = known->GetParent())
+    for (; known && (forceEval || !known->mGlobal || known->mGlobal->changeCount != now); known = known->GetParent())
         path.push_back(known);
-    FbxAMatrix global = known ? known->mGlobal : FbxAMatrix();
+    FbxAMatrix global = known ? known->mGlobal->matrix : FbxAMatrix();
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const FbxNode* node = *it;
         const FbxAMatrix local = node->EvaluateLocalTransform(time, pivotSet, applyTarget, forceEval);
         global = node->GetParent() ? Compose(global, local, node->InheritType.Get()) : local;
-        node->mGlobal = global;
-        node->mGlobalChangeCount = now;
+        if (!node->mGlobal) {
+            std::pmr::memory_resource* memory = node->GetFbxManager()->GetObjectMemory();
+            node->mGlobal =
+                ::new (memory->allocate(sizeof(GlobalTransform), alignof(GlobalTransform))) GlobalTransform();
+        }
+        node->mGlobal->matrix = global;
+        node->mGlobal->changeCount = now;
     }
     return global;
 }

@@ -20,6 +20,7 @@ class FbxNode : public FbxObject {
 public:
     enum EShadingMode { eHardShading, eWireFrame, eFlatShading, eLightShading, eTextureShading, eFullShading };
     enum EPivotSet { eSourcePivot, eDestinationPivot };
+    ~FbxNode() override;
 
     // Children. A node has at most one parent; AddChild moves a node that has one. Fails for null,
     // for the node itself and for one of its ancestors.
@@ -106,9 +107,13 @@ protected:
 
 private:
     EShadingMode mShadingMode = eHardShading;
-    // The last global transform and the manager's change count it was computed at (0: none).
-    mutable FbxAMatrix mGlobal;
-    mutable FbxUInt64 mGlobalChangeCount = 0;
+    // The last global transform and the manager's change count it was computed at; made in the
+    // manager's object memory on the first evaluation, as most scenes are written unevaluated.
+    struct GlobalTransform {
+        FbxAMatrix matrix;
+        FbxUInt64 changeCount = 0;
+    };
+    mutable GlobalTransform* mGlobal = nullptr;
 };
 
 } // namespace fbxsdk
