@@ -350,7 +350,7 @@ int main() {
     BudgetRun const base = hostRun(lots5, 1, folder);
     for (int budget : {100, 20}) {
         BudgetRun const r = hostRun(lots5, budget, folder);
-        std::printf("  budget %3d MB: peak - base = %.0f MB = %.2f x budget (goal < 3)\n", budget,
+        std::printf("  budget %3d MB: peak - base = %.0f MB = %.2f x budget (goal <= 2.3)\n", budget,
                     r.peakMB - base.peakMB, (r.peakMB - base.peakMB) / budget);
     }
 

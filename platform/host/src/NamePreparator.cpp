@@ -1,8 +1,9 @@
 #include "mdrx/NamePreparator.h"
 
 #include <cstdint>
-#include <cwchar>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,11 @@ NamePreparator::~NamePreparator() = default;
 namespace {
 
 // Taken names, and per name that was asked for again the last counter tried for it. Names
-// lie one after another in one character buffer and are found through an open-addressing
-// table, so that a name space of many thousand names costs two allocations, not one per name.
+// lie one after another in one byte buffer and are found through an open-addressing table, so
+// that a name space of many thousand names costs two allocations, not one per name. A name is
+// kept as a byte sequence that encodes each character in as few bytes as its value needs (one
+// for ASCII): a file's name spaces hold every node name of the file, and four bytes per
+// character made them a tenth of the export's memory.
 class NamespaceImpl : public NamePreparator::NamespaceInfo {
 public:
     // Adds the name when it is not taken yet; answers whether it was added.
@@ -26,46 +30,61 @@ public:
 
 private:
     struct Slot {
-        uint64_t hash = 0;
-        size_t offset = 0;
+        uint32_t hash = 0;
+        uint32_t offset = 0;
         uint32_t length = EMPTY;
         unsigned counter = 0;
     };
     static constexpr uint32_t EMPTY = 0xFFFFFFFFu;
 
-    static uint64_t hashOf(std::wstring const& s) {
-        uint64_t h = 0xcbf29ce484222325ull;
-        for (wchar_t c : s) {
-            h ^= static_cast<uint64_t>(static_cast<uint32_t>(c));
-            h *= 0x100000001b3ull;
+    // Seven bits of the character per byte, the high bit set on every byte but the last: no
+    // encoding is the start of another, so equal bytes mean equal names.
+    void encode(std::wstring const& name) {
+        mKey.clear();
+        for (wchar_t c : name) {
+            uint32_t v = static_cast<uint32_t>(c);
+            while (v >= 0x80) {
+                mKey.push_back(static_cast<char>(0x80 | (v & 0x7F)));
+                v >>= 7;
+            }
+            mKey.push_back(static_cast<char>(v));
         }
-        return h ^ (h >> 29);
     }
 
-    bool equals(Slot const& slot, uint64_t hash, std::wstring const& s) const {
-        return slot.hash == hash && slot.length == s.size() &&
-               std::wmemcmp(mChars.data() + slot.offset, s.data(), s.size()) == 0;
+    static uint32_t hashOf(std::string const& s) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (char c : s) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 0x100000001b3ull;
+        }
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
+
+    bool equals(Slot const& slot, uint32_t hash) const {
+        return slot.hash == hash && slot.length == mKey.size() &&
+               std::memcmp(mChars.data() + slot.offset, mKey.data(), mKey.size()) == 0;
     }
 
     // The slot of the name, and whether it was added.
     std::pair<size_t, bool> insertAt(std::wstring const& name) {
-        if (name.size() >= EMPTY)
-            throw std::length_error("name too long for a name space");
+        encode(name);
+        if (mKey.size() >= EMPTY || mChars.size() > EMPTY - mKey.size())
+            throw std::length_error("names too long for a name space");
         if (2 * (mUsed + 1) > mSlots.size())
             grow();
-        uint64_t const hash = hashOf(name);
+        uint32_t const hash = hashOf(mKey);
         size_t const mask = mSlots.size() - 1;
-        for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = mSlots[i];
             if (slot.length == EMPTY) {
                 slot.hash = hash;
-                slot.offset = mChars.size();
-                slot.length = static_cast<uint32_t>(name.size());
-                mChars.insert(mChars.end(), name.begin(), name.end());
+                slot.offset = static_cast<uint32_t>(mChars.size());
+                slot.length = static_cast<uint32_t>(mKey.size());
+                mChars.insert(mChars.end(), mKey.begin(), mKey.end());
                 ++mUsed;
                 return {i, true};
             }
-            if (equals(slot, hash, name))
+            if (equals(slot, hash))
                 return {i, false};
         }
     }
@@ -77,16 +96,17 @@ private:
         for (Slot const& slot : old) {
             if (slot.length == EMPTY)
                 continue;
-            size_t i = static_cast<size_t>(slot.hash) & mask;
+            size_t i = slot.hash & mask;
             while (mSlots[i].length != EMPTY)
                 i = (i + 1) & mask;
             mSlots[i] = slot;
         }
     }
 
-    std::vector<wchar_t> mChars;
+    std::vector<char> mChars;
     std::vector<Slot> mSlots;
     size_t mUsed = 0;
+    std::string mKey; // the encoded name being looked up
 };
 
 bool isFileNameChar(wchar_t c) {
