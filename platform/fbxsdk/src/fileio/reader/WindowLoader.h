@@ -16,7 +16,8 @@ class InputSource;
 // block of its size nor the copying of the parts between the records parsed.
 class WindowLoader : public BinaryParser::Loader {
 public:
-    // Reads of at least `windowBytes`; the buffer grows to the largest stretch needed at once.
+    // Reads of at least `windowBytes`; the buffer grows for a longer stretch needed at once, and
+    // shrinks again after it.
     WindowLoader(InputSource& source, std::uint64_t size, size_t windowBytes)
         : mSource(source), mSize(size), mWindowBytes(windowBytes) {}
 
