@@ -229,6 +229,119 @@ public:
     std::filesystem::path path;
 };
 
+// Records of every size, so that names, values and contents lie across every boundary of the
+// reader's buffer, and contents larger than it: each one is found whole, the same from a file as
+// from a stream, and written the same into the media folder.
+TEST_F(FbxIOTest, VideosOfEverySizeReadTheSameFromFileAndStream) {
+    BinaryFbxBuilder b(7500);
+    b.Begin("Objects");
+    std::map<std::string, std::string> contents;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "/media/" + std::string(size_t(i % 37), 'n') + std::to_string(i) + ".png";
+        size_t size = 1 + size_t(i * 7919) % 1500;
+        if (i % 500 == 250)
+            size = (size_t(600) << 10) + size_t(i); // larger than a read
+        std::string content(size, '\0');
+        for (size_t k = 0; k < size; ++k)
+            content[k] = static_cast<char>('A' + (k * 31 + size_t(i)) % 53);
+        b.Begin("Model").L(i).S("m" + std::to_string(i)).S("Mesh").End();
+        b.Begin("Video").L(10000 + i).S(std::string(size_t(i % 11), 'v')).S("Clip");
+        b.Begin("Filename").S(name).End();
+        b.Begin("Content").R(content).End();
+        b.End();
+        contents[name] = content;
+    }
+    b.End();
+    const std::vector<char> bytes = b.Finish();
+    TempFolder folder;
+    const std::filesystem::path path = folder.path / "videos.fbx";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::map<std::string, std::string> written[2];
+    for (bool byStream : {false, true}) {
+        SCOPED_TRACE(byStream ? "stream" : "file");
+        for (FbxCallback::State answer : {FbxCallback::eHandled, FbxCallback::eNotHandled}) {
+            collector.files.clear();
+            collector.answer = answer;
+            const std::filesystem::path media = folder.path / (byStream ? "stream" : "file");
+            readertest::ByteStream stream(bytes);
+            std::unique_ptr<FbxIO> io = OpenEither([&](FbxIO& r) {
+                return byStream ? r.ProjectOpen(&stream, nullptr) : r.ProjectOpen(path.string().c_str());
+            });
+            ASSERT_NE(io, nullptr);
+            EXPECT_EQ(ScanVideos(*io, media.string().c_str()), 1500);
+            ASSERT_EQ(collector.files.size(), contents.size());
+            for (const auto& [name, content] : contents)
+                EXPECT_EQ(collector.files[name].bytes, content) << name;
+            if (answer == FbxCallback::eHandled)
+                continue;
+            for (const auto& entry : std::filesystem::directory_iterator(media)) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                written[byStream][entry.path().filename().string()] =
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            }
+        }
+    }
+    EXPECT_EQ(written[0].size(), contents.size());
+    EXPECT_EQ(written[0], written[1]);
+}
+
+// A file cut short anywhere, or cut after it was opened (it changed while being read), fails in
+// the call that reaches the missing bytes, with the file's fault, and nothing is handed on.
+TEST_F(FbxIOTest, FilesCutShortFailCleanly) {
+    BinaryFbxBuilder b(7400);
+    b.Begin("Objects");
+    for (int i = 0; i < 400; ++i) {
+        b.Begin("Model").L(i).S("model " + std::to_string(i)).S("Mesh").End();
+        b.Begin("Video").L(1000 + i).S("v").S("Clip");
+        b.Begin("Filename").S("/media/" + std::to_string(i) + ".png").End();
+        b.Begin("Content").R(std::string(size_t(2000) + size_t(i), 'c')).End();
+        b.End();
+    }
+    b.End();
+    const std::vector<char> bytes = b.Finish();
+    TempFolder folder;
+    const std::filesystem::path path = folder.path / "cut.fbx";
+    const auto write = [&](size_t size) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
+    };
+    // Cut before the file is opened: the top level, a record of Objects, a video's content.
+    for (size_t size : {bytes.size() - 200, bytes.size() / 2, size_t(300), size_t(40)}) {
+        SCOPED_TRACE(size);
+        write(size);
+        collector.files.clear();
+        std::unique_ptr<FbxIO> io = OpenEither([&](FbxIO& r) { return r.ProjectOpen(path.string().c_str()); });
+        ASSERT_NE(io, nullptr);
+        io->SetEmbeddedFileCallback(callback);
+        EXPECT_FALSE(io->ProjectOpenMainSection());
+        EXPECT_EQ(status.GetCode(), FbxStatus::eInvalidFile);
+        EXPECT_NE(std::string(status.GetErrorString()).find("truncated file"), std::string::npos)
+            << status.GetErrorString();
+        EXPECT_FALSE(io->FieldReadBegin("Objects"));
+    }
+    // Cut after the top level was read: opening Objects meets the end of the file.
+    const struct {
+        const char* when;
+        size_t size;
+    } cuts[] = {{"header", 27}, {"objects", bytes.size() / 3}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.when);
+        write(bytes.size());
+        collector.files.clear();
+        std::unique_ptr<FbxIO> io = OpenEither([&](FbxIO& r) { return r.ProjectOpen(path.string().c_str()); });
+        ASSERT_NE(io, nullptr);
+        io->SetEmbeddedFileCallback(callback);
+        ASSERT_TRUE(io->ProjectOpenMainSection()) << status.GetErrorString();
+        std::filesystem::resize_file(path, cut.size);
+        ASSERT_TRUE(io->FieldReadBegin("Objects"));
+        EXPECT_FALSE(io->FieldReadBlockBegin());
+        EXPECT_EQ(status.GetCode(), FbxStatus::eInvalidFile);
+        EXPECT_NE(std::string(status.GetErrorString()).find("ends early"), std::string::npos)
+            << status.GetErrorString();
+        EXPECT_EQ(io->FieldGetInstanceCount("Video"), 0);
+        EXPECT_TRUE(collector.files.empty());
+    }
+}
+
 TEST_F(FbxIOTest, FilesLeftToTheReaderStayInsideTheMediaFolder) {
     BinaryFbxBuilder b(7400);
     b.Begin("Objects");

@@ -37,7 +37,8 @@ public:
     FbxIO(const FbxIO&) = delete;
     FbxIO& operator=(const FbxIO&) = delete;
 
-    // Read cache size in kilobytes. Accepted and kept; the whole file is read at once anyway.
+    // Read cache size in kilobytes. Accepted and kept; records are read through a buffer of the
+    // reader's own size.
     void CacheSize(FbxUInt kilobytes) { mCacheSize = kilobytes; }
     FbxUInt CacheSize() const { return mCacheSize; }
     // FBX 7 files are read only with this switched on (it is off at construction).

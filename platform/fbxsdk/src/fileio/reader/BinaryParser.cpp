@@ -51,21 +51,32 @@ bool BinaryParser::Need(std::uint64_t pos, std::uint64_t size) {
     std::string why;
     if (!mLoader->Need(pos, size, why))
         return Fail(pos, why);
+    if (mWindowed)
+        mBase = mLoader->Window(mBaseOffset);
     mReadableBegin = pos;
     mReadableEnd = mLoader->ReadableEnd(pos);
     return true;
 }
 
 std::uint64_t BinaryParser::ReadField(std::uint64_t pos) const {
-    return mLarge ? Load<std::uint64_t>(mData + pos) : Load<std::uint32_t>(mData + pos);
+    return mLarge ? Load<std::uint64_t>(At(pos)) : Load<std::uint32_t>(At(pos));
+}
+
+const char* BinaryParser::Keep(std::uint64_t pos, std::uint64_t size) {
+    return mWindowed ? mTree.StoreBytes(At(pos), static_cast<size_t>(size)) : At(pos);
 }
 
 bool BinaryParser::Parse(ReadError& error) {
     const FileBytes& bytes = mTree.Bytes();
-    mData = bytes.data();
-    mSize = bytes.size();
+    mBase = bytes.data();
+    mBaseOffset = 0;
+    mSize = mLoader ? mLoader->Size() : bytes.size();
+    if (mLoader) {
+        std::uint64_t offset = 0;
+        mWindowed = mLoader->Window(offset) != nullptr;
+    }
     BinaryHeader header;
-    if (!ReadBinaryHeader(mData, bytes.size(), header, error))
+    if (!ReadBinaryHeader(bytes.data(), bytes.size(), header, error))
         return false;
     mTree.SetVersion(header.version);
     mLarge = header.version >= kLargeHeaderVersion;
@@ -104,7 +115,7 @@ bool BinaryParser::ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint
     const std::uint64_t endOffset = ReadField(pos);
     const std::uint64_t numValues = ReadField(pos + (mLarge ? 8 : 4));
     const std::uint64_t valueListLen = ReadField(pos + (mLarge ? 16 : 8));
-    const std::uint8_t nameLen = static_cast<std::uint8_t>(mData[pos + mHeaderSize - 1]);
+    const std::uint8_t nameLen = static_cast<std::uint8_t>(*At(pos + mHeaderSize - 1));
     if (endOffset > limit)
         return Fail(pos, "record ends at " + std::to_string(endOffset) + ", past the end of its " +
                              (limit == mSize ? std::string("file") : std::string("parent record")) + " at " +
@@ -119,7 +130,7 @@ bool BinaryParser::ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint
         return Fail(pos, "the record declares more values than its value bytes can hold");
     if (!Need(nameStart, nameLen))
         return false;
-    const std::uint32_t element = mTree.AddElement(parent, mData + nameStart, nameLen, pos);
+    const std::uint32_t element = mTree.AddElement(parent, Keep(nameStart, nameLen), nameLen, pos);
     if (element == kNoElement)
         return Fail(pos, "more than " + std::to_string(kMaxElements) + " records");
     const std::uint64_t valuesEnd = valuesStart + valueListLen;
@@ -143,9 +154,11 @@ bool BinaryParser::ParseChildren(std::uint32_t element, int depth, ReadError& er
     mTree.MarkPending(element, false);
     // The record's header was checked when the record was parsed.
     const std::uint64_t pos = e.position;
+    if (!Need(pos, mHeaderSize))
+        return error.Fail(FbxStatus::eInvalidFile, mError);
     const std::uint64_t endOffset = ReadField(pos);
-    const std::uint64_t valuesEnd = pos + mHeaderSize + static_cast<std::uint8_t>(mData[pos + mHeaderSize - 1]) +
-                                    ReadField(pos + (mLarge ? 16 : 8));
+    const std::uint64_t valuesEnd =
+        pos + mHeaderSize + static_cast<std::uint8_t>(*At(pos + mHeaderSize - 1)) + ReadField(pos + (mLarge ? 16 : 8));
     if (!ParseList(valuesEnd, endOffset, element, depth, false))
         return error.Fail(FbxStatus::eInvalidFile, mError);
     return true;
@@ -158,7 +171,7 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
         // The type code and the fixed part of the value that follows it (at most 12 bytes).
         if (!Need(pos, std::min<std::uint64_t>(13, end - pos)))
             return false;
-        const char type = mData[pos++];
+        const char type = *At(pos++);
         const std::uint64_t left = end - pos;
         Value v;
         v.type = type;
@@ -167,55 +180,55 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
         case 'B':
             if (left < 1)
                 return Fail(pos, "truncated value");
-            v.u.i = static_cast<std::uint8_t>(mData[pos]);
+            v.u.i = static_cast<std::uint8_t>(*At(pos));
             pos += 1;
             break;
         case 'Z':
             if (left < 1)
                 return Fail(pos, "truncated value");
-            v.u.i = static_cast<std::int8_t>(mData[pos]);
+            v.u.i = static_cast<std::int8_t>(*At(pos));
             pos += 1;
             break;
         case 'Y':
             if (left < 2)
                 return Fail(pos, "truncated value");
-            v.u.i = Load<std::int16_t>(mData + pos);
+            v.u.i = Load<std::int16_t>(At(pos));
             pos += 2;
             break;
         case 'I':
             if (left < 4)
                 return Fail(pos, "truncated value");
-            v.u.i = Load<std::int32_t>(mData + pos);
+            v.u.i = Load<std::int32_t>(At(pos));
             pos += 4;
             break;
         case 'F':
             if (left < 4)
                 return Fail(pos, "truncated value");
-            v.u.d = Load<float>(mData + pos);
+            v.u.d = Load<float>(At(pos));
             pos += 4;
             break;
         case 'L':
             if (left < 8)
                 return Fail(pos, "truncated value");
-            v.u.i = Load<std::int64_t>(mData + pos);
+            v.u.i = Load<std::int64_t>(At(pos));
             pos += 8;
             break;
         case 'D':
             if (left < 8)
                 return Fail(pos, "truncated value");
-            v.u.d = Load<double>(mData + pos);
+            v.u.d = Load<double>(At(pos));
             pos += 8;
             break;
         case 'S':
         case 'R': {
             if (left < 4)
                 return Fail(pos, "truncated value");
-            const std::uint32_t length = Load<std::uint32_t>(mData + pos);
+            const std::uint32_t length = Load<std::uint32_t>(At(pos));
             if (length > left - 4)
                 return Fail(pos, "a string of " + std::to_string(length) + " bytes runs past the end of its record");
             if (!Need(pos + 4, length))
                 return false;
-            v.u.p = mData + pos + 4;
+            v.u.p = Keep(pos + 4, length);
             v.size = length;
             pos += 4 + std::uint64_t(length);
             break;
@@ -228,9 +241,9 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
         case 'c': {
             if (left < 12)
                 return Fail(pos, "truncated array header");
-            const std::uint32_t length = Load<std::uint32_t>(mData + pos);
-            const std::uint32_t encoding = Load<std::uint32_t>(mData + pos + 4);
-            const std::uint32_t compressed = Load<std::uint32_t>(mData + pos + 8);
+            const std::uint32_t length = Load<std::uint32_t>(At(pos));
+            const std::uint32_t encoding = Load<std::uint32_t>(At(pos + 4));
+            const std::uint32_t compressed = Load<std::uint32_t>(At(pos + 8));
             if (compressed > left - 12)
                 return Fail(pos,
                             "an array of " + std::to_string(compressed) + " bytes runs past the end of its record");
@@ -246,13 +259,16 @@ bool BinaryParser::ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64
             } else {
                 return Fail(pos, "unknown array encoding " + std::to_string(encoding));
             }
-            if (mLoader && mLoader->Leave(pos + 12, compressed))
+            if (mLoader && mLoader->Leave(pos + 12, compressed)) {
                 v.external = true;
-            else if (!Need(pos + 12, compressed))
-                return false;
+                v.u.i = static_cast<std::int64_t>(pos + 12);
+            } else {
+                if (!Need(pos + 12, compressed))
+                    return false;
+                v.u.p = Keep(pos + 12, compressed);
+            }
             v.encoding = static_cast<std::uint8_t>(encoding);
             v.count = length;
-            v.u.p = mData + pos + 12;
             v.size = compressed;
             pos += 12 + std::uint64_t(compressed);
             break;

@@ -35,9 +35,19 @@ public:
         // Whether an array's stored data at [pos, pos + size) stays in the file until it is
         // decoded (the value is then marked external) instead of coming into memory now.
         virtual bool Leave(std::uint64_t pos, std::uint64_t size) = 0;
-        // Where the readable stretch that begins at `pos` ends (at least pos); readable bytes stay
-        // readable, so the parser asks again only beyond it.
+        // Where the readable stretch that begins at `pos` ends (at least pos); the parser asks
+        // again only beyond it.
         virtual std::uint64_t ReadableEnd(std::uint64_t pos) const { return pos; }
+        // The file's size (the tree may hold only its header).
+        virtual std::uint64_t Size() const = 0;
+        // Null when the bytes lie in the tree's bytes at their offsets in the file, and stay
+        // readable there. Otherwise the loader reads through a window: the bytes the last Need
+        // made readable lie here, the file's byte at `offset` first, and only until the next
+        // Need; the parser then keeps copies of whatever the tree points to.
+        virtual const char* Window(std::uint64_t& offset) const {
+            offset = 0;
+            return nullptr;
+        }
     };
 
     // Without a loader, the tree holds the whole file already. A parser that parses children when
@@ -55,6 +65,11 @@ private:
     bool ParseRecord(std::uint64_t pos, std::uint64_t limit, std::uint32_t parent, int depth, std::uint64_t& next);
     bool ParseValues(std::uint64_t pos, std::uint64_t end, std::uint64_t count, std::uint32_t element);
     std::uint64_t ReadField(std::uint64_t pos) const;
+    // Where the file's byte at `pos` is in memory (of a readable stretch).
+    const char* At(std::uint64_t pos) const { return mBase + (pos - mBaseOffset); }
+    // Bytes the tree is to point to: where they lie, or a copy the tree keeps when they lie in a
+    // window.
+    const char* Keep(std::uint64_t pos, std::uint64_t size);
     bool Fail(std::uint64_t offset, const std::string& what);
 
     ElementTree& mTree;
@@ -62,7 +77,10 @@ private:
     bool mChildrenWhenAsked;
     // A stretch the loader made readable.
     std::uint64_t mReadableBegin = 0, mReadableEnd = 0;
-    const char* mData = nullptr;
+    // The file's byte at mBaseOffset is at mBase.
+    const char* mBase = nullptr;
+    std::uint64_t mBaseOffset = 0;
+    bool mWindowed = false;
     std::uint64_t mSize = 0;
     bool mLarge = false;
     std::uint64_t mHeaderSize = 13;

@@ -5,6 +5,8 @@
 #include "NumberConversion.h"
 #include "ReaderLimits.h"
 
+#include <cstring>
+
 namespace fbxsdk::reader {
 
 bool Value::IsArray() const {
@@ -64,6 +66,9 @@ void ElementTree::Reset(FileBytes bytes, Format format) {
     mElements.push_back(Element());
     mValues.clear();
     mTexts.clear();
+    mStored.clear();
+    mStoreAt = nullptr;
+    mStoreLeft = 0;
     mSource.reset();
 }
 
@@ -77,7 +82,7 @@ bool ElementTree::ReadExternal(const Value& value, std::uint64_t offset, char* i
         error = "the array's data is not at hand";
         return false;
     }
-    const std::uint64_t at = static_cast<std::uint64_t>(value.u.p - mBytes.data()) + offset;
+    const std::uint64_t at = static_cast<std::uint64_t>(value.u.i) + offset;
     return mSource->ReadAt(at, into, size, error);
 }
 
@@ -113,6 +118,29 @@ bool ElementTree::AddValue(std::uint32_t element, const Value& value) {
 const char* ElementTree::StoreText(std::string text) {
     mTexts.push_back(std::move(text));
     return mTexts.back().data();
+}
+
+const char* ElementTree::StoreBytes(const char* data, size_t size) {
+    // Small copies share pieces of this size; a larger one gets a piece of its own.
+    constexpr size_t kPiece = size_t(64) << 10;
+    if (size == 0)
+        return "";
+    char* at = nullptr;
+    if (size > kPiece / 4) {
+        mStored.emplace_back(new char[size]);
+        at = mStored.back().get();
+    } else {
+        if (size > mStoreLeft) {
+            mStored.emplace_back(new char[kPiece]);
+            mStoreAt = mStored.back().get();
+            mStoreLeft = kPiece;
+        }
+        at = mStoreAt;
+        mStoreAt += size;
+        mStoreLeft -= size;
+    }
+    std::memcpy(at, data, size);
+    return at;
 }
 
 std::string_view ElementTree::JoinStrings(const Element& element, std::string& storage) const {

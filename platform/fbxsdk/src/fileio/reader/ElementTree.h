@@ -29,7 +29,7 @@ struct Value {
     char type = 0;
     std::uint8_t encoding = 0; // binary arrays: 0 raw, 1 zlib
     // Binary arrays whose stored data stays in the file's source until decoded (ElementTree::
-    // ReadExternal); p then tells where it lies, in the tree's bytes that were left unfilled.
+    // ReadExternal); i then holds its offset in the file.
     bool external = false;
     std::uint32_t count = 0; // arrays: number of elements
     union {
@@ -163,6 +163,9 @@ public:
     void MarkPending(std::uint32_t element, bool pending) { mElements[element].pending = pending; }
     // Keeps text that is not in the file's bytes as such (unescaped strings); answers its copy.
     const char* StoreText(std::string text);
+    // Keeps a copy of bytes read outside the tree's bytes (a parser reading through a window);
+    // the copy stays where it is until the tree is reset.
+    const char* StoreBytes(const char* data, size_t size);
     const Element& At(std::uint32_t index) const { return mElements[index]; }
 
 private:
@@ -173,6 +176,10 @@ private:
     FbxArray<Element> mElements;
     FbxArray<Value> mValues;
     std::deque<std::string> mTexts;
+    // Pieces that StoreBytes fills one after the other.
+    std::vector<std::unique_ptr<char[]>> mStored;
+    char* mStoreAt = nullptr;
+    size_t mStoreLeft = 0;
     std::unique_ptr<InputSource> mSource;
 };
 

@@ -4,7 +4,7 @@
 #include "EmbeddedFileExtractor.h"
 #include "InputSource.h"
 #include "ReaderLimits.h"
-#include "SparseFileLoader.h"
+#include "WindowLoader.h"
 
 #include <fbxsdk/core/FbxStream.h>
 #include <fbxsdk/fileio/FbxEmbeddedFileCallback.h>
@@ -32,7 +32,7 @@ struct FbxIO::Impl {
     ElementTree tree;
     // Binary files of known size: records are read from the source as they are parsed, and the
     // children of a record when it is opened.
-    std::unique_ptr<reader::SparseFileLoader> loader;
+    std::unique_ptr<reader::WindowLoader> loader;
     std::unique_ptr<reader::BinaryParser> parser;
     bool opened = false; // the header was accepted and the bytes read
     bool parsed = false;
@@ -113,7 +113,7 @@ bool FbxIO::Open(FbxIOFileHeaderInfo* headerInfo, bool openMainSection) {
 }
 
 // The top-level records of a binary file of known size; their children are parsed as they are
-// opened, and large arrays are left in the file.
+// opened. The records are read through a window, and no array is read: this reader reads none.
 bool FbxIO::ParseWhenAsked(std::string& error) {
     const std::int64_t size = mImpl->source->Size();
     reader::FileBytes& bytes = mImpl->bytes;
@@ -121,14 +121,11 @@ bool FbxIO::ParseWhenAsked(std::string& error) {
         error = "the file's size cannot be read (" + std::to_string(size) + " bytes)";
         return false;
     }
-    // A block for the whole file, of which only what the parser reads is ever written.
-    const size_t loaded = bytes.size();
-    bytes.Reserve(static_cast<size_t>(size));
-    bytes.Extend(static_cast<size_t>(size) - loaded);
-    char* block = bytes.data();
+    // Large enough that reads are few, small enough to stay in the cache; the cache size an
+    // application sets (a few KB) would take thousands of reads on a large file.
+    constexpr size_t kWindow = size_t(256) << 10;
     mImpl->tree.Reset(std::move(bytes), ElementTree::Format::Binary);
-    mImpl->loader =
-        std::make_unique<reader::SparseFileLoader>(*mImpl->source, block, static_cast<std::uint64_t>(size), loaded);
+    mImpl->loader = std::make_unique<reader::WindowLoader>(*mImpl->source, static_cast<std::uint64_t>(size), kWindow);
     mImpl->parser = std::make_unique<reader::BinaryParser>(mImpl->tree, mImpl->loader.get(), true);
     reader::ReadError parseError;
     if (!mImpl->parser->Parse(parseError)) {

@@ -29,6 +29,7 @@ public:
     bool Leave(std::uint64_t pos, std::uint64_t size) override;
     // Up to the next stretch that was skipped, or to what was read.
     std::uint64_t ReadableEnd(std::uint64_t pos) const override;
+    std::uint64_t Size() const override { return mSize; }
     // Whether an array was left in the file.
     bool LeftAny() const { return mLeftAny; }
 
