@@ -1,6 +1,8 @@
 #include "mdr/AttributeMap.h"
 #include "mdrx/HostHooks.h"
 
+#include "Internal.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -262,51 +264,59 @@ AttributeMapBuilder* AttributeMapBuilder::create(Status* stat) {
 
 AttributeMapBuilder* AttributeMapBuilder::createFromAttributeMap(AttributeMap const* map, Status* stat) {
     auto* b = static_cast<AttributeMapBuilderImpl*>(create(stat));
-    if (map == nullptr)
-        return b;
+    if (map != nullptr)
+        mdrx::detail::copyAttributes(*map, *b);
+    return b;
+}
+
+} // namespace mdr
+
+namespace mdrx::detail {
+
+void copyAttributes(mdr::AttributeMap const& from, mdr::AttributeMapBuilder& to) {
+    using mdr::Attributable;
     size_t n = 0;
-    wchar_t const* const* keys = map->getKeys(&n);
+    wchar_t const* const* keys = from.getKeys(&n);
     for (size_t k = 0; k < n; ++k) {
         wchar_t const* key = keys[k];
         size_t c = 0;
-        switch (map->getType(key)) {
+        switch (from.getType(key)) {
         case Attributable::PT_BOOL:
-            b->setBool(key, map->getBool(key));
+            to.setBool(key, from.getBool(key));
             break;
         case Attributable::PT_INT:
-            b->setInt(key, map->getInt(key));
+            to.setInt(key, from.getInt(key));
             break;
         case Attributable::PT_FLOAT:
-            b->setFloat(key, map->getFloat(key));
+            to.setFloat(key, from.getFloat(key));
             break;
         case Attributable::PT_STRING:
-            b->setString(key, map->getString(key));
+            to.setString(key, from.getString(key));
             break;
         case Attributable::PT_BOOL_ARRAY: {
-            bool const* v = map->getBoolArray(key, &c);
-            b->setBoolArray(key, v, c);
+            bool const* v = from.getBoolArray(key, &c);
+            to.setBoolArray(key, v, c);
             break;
         }
         case Attributable::PT_INT_ARRAY: {
-            int32_t const* v = map->getIntArray(key, &c);
-            b->setIntArray(key, v, c);
+            int32_t const* v = from.getIntArray(key, &c);
+            to.setIntArray(key, v, c);
             break;
         }
         case Attributable::PT_FLOAT_ARRAY: {
-            double const* v = map->getFloatArray(key, &c);
-            b->setFloatArray(key, v, c);
+            double const* v = from.getFloatArray(key, &c);
+            to.setFloatArray(key, v, c);
             break;
         }
         case Attributable::PT_STRING_ARRAY: {
-            wchar_t const* const* v = map->getStringArray(key, &c);
-            b->setStringArray(key, v, c);
+            wchar_t const* const* v = from.getStringArray(key, &c);
+            to.setStringArray(key, v, c);
             break;
         }
         default:
             break;
         }
     }
-    return b;
 }
 
-} // namespace mdr
+} // namespace mdrx::detail

@@ -79,48 +79,7 @@ private:
             return;
         MDRUtils::ObjectPtr<mdr::AttributeMapBuilder> tmp(mdr::AttributeMapBuilder::createFromAttributeMap(from));
         MDRUtils::ObjectPtr<mdr::AttributeMap const> m(tmp->createAttributeMap());
-        size_t n = 0;
-        wchar_t const* const* keys = m->getKeys(&n);
-        for (size_t i = 0; i < n; ++i) {
-            size_t c = 0;
-            wchar_t const* k = keys[i];
-            switch (m->getType(k)) {
-            case mdr::Attributable::PT_BOOL:
-                to.setBool(k, m->getBool(k));
-                break;
-            case mdr::Attributable::PT_INT:
-                to.setInt(k, m->getInt(k));
-                break;
-            case mdr::Attributable::PT_FLOAT:
-                to.setFloat(k, m->getFloat(k));
-                break;
-            case mdr::Attributable::PT_STRING:
-                to.setString(k, m->getString(k));
-                break;
-            case mdr::Attributable::PT_BOOL_ARRAY: {
-                bool const* v = m->getBoolArray(k, &c);
-                to.setBoolArray(k, v, c);
-                break;
-            }
-            case mdr::Attributable::PT_INT_ARRAY: {
-                int32_t const* v = m->getIntArray(k, &c);
-                to.setIntArray(k, v, c);
-                break;
-            }
-            case mdr::Attributable::PT_FLOAT_ARRAY: {
-                double const* v = m->getFloatArray(k, &c);
-                to.setFloatArray(k, v, c);
-                break;
-            }
-            case mdr::Attributable::PT_STRING_ARRAY: {
-                wchar_t const* const* v = m->getStringArray(k, &c);
-                to.setStringArray(k, v, c);
-                break;
-            }
-            default:
-                break;
-            }
-        }
+        detail::copyAttributes(*m, to);
     }
 
     std::shared_ptr<EncoderInfoBuilder::Data const> mData;

@@ -32,10 +32,14 @@ bool isDrivePath(std::wstring const& path, size_t pos);
 } // namespace mdrx
 
 namespace mdr {
+class AttributeMap;
+class AttributeMapBuilder;
 class EncoderInfo;
-}
+} // namespace mdr
 namespace mdrx {
 namespace detail {
 mdr::EncoderInfo const* cloneEncoderInfo(mdr::EncoderInfo const* info);
-}
+// Sets every value of `from` in `to`, each under its key and type.
+void copyAttributes(mdr::AttributeMap const& from, mdr::AttributeMapBuilder& to);
+} // namespace detail
 } // namespace mdrx
