@@ -40,7 +40,7 @@ void* ObjectArena::do_allocate(size_t bytes, size_t alignment) {
         mOwnBlocks = block;
         return block + 1;
     }
-    bytes = bytes == 0 ? kStep : (bytes + kStep - 1) / kStep * kStep;
+    bytes = WholeSteps(bytes);
     alignment = std::max(alignment, kStep);
     if (bytes <= kMaxFreed && alignment == kStep)
         if (FreePart*& free = mFree[bytes / kStep]) {
@@ -66,7 +66,7 @@ void ObjectArena::do_deallocate(void* p, size_t bytes, size_t) {
     if (bytes <= mOwnBlockBytes) {
         // Every small part starts at a multiple of kStep and spans whole steps, whatever the
         // alignment it was asked for, so it serves any later request of its size.
-        bytes = bytes == 0 ? kStep : (bytes + kStep - 1) / kStep * kStep;
+        bytes = WholeSteps(bytes);
         if (bytes <= kMaxFreed) {
             FreePart*& free = mFree[bytes / kStep];
             free = ::new (p) FreePart{free};

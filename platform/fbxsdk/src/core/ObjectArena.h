@@ -55,6 +55,8 @@ private:
     // kMaxFreed bytes wait on free lists, one per size, for requests of their size.
     static constexpr size_t kStep = alignof(void*);
     static constexpr size_t kMaxFreed = 1024;
+    // The room a small part of `bytes` takes: at least one step.
+    static size_t WholeSteps(size_t bytes) { return bytes == 0 ? kStep : (bytes + kStep - 1) / kStep * kStep; }
     struct FreePart {
         FreePart* next;
     };

@@ -128,8 +128,9 @@ struct DynamicProperties {
 // What few objects have: text values, objects connected to properties, and the properties of
 // other objects this object is connected to.
 struct RareParts {
+    using SourceEntries = std::vector<std::pair<int, std::vector<FbxObject*>>>;
     std::vector<std::string> texts;
-    std::vector<std::pair<int, std::vector<FbxObject*>>> sources;
+    SourceEntries sources;
     std::vector<FbxPropertyHandle> dstProperties;
 };
 
@@ -188,7 +189,7 @@ struct PropertyStore {
     std::vector<FbxObject*>& AddSources(int index);
     // Removes one source (and the property's entry when none is left).
     void RemoveSource(int index, FbxObject* object);
-    using SourceEntries = std::vector<std::pair<int, std::vector<FbxObject*>>>;
+    using SourceEntries = RareParts::SourceEntries;
     const SourceEntries& AllSources() const;
 
     const std::vector<FbxPropertyHandle>& DstProperties() const;
