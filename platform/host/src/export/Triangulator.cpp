@@ -58,6 +58,18 @@ inline int orient(double ax, double ay, double bx, double by, double cx, double 
     return exactOrient(ax, ay, bx, by, cx, cy);
 }
 
+// Where the ends of segments ab and cd lie against the other segment: c and d against ab, a and
+// b against cd (orient's signs).
+struct SegmentSides {
+    int c, d, a, b;
+    // Each runs through the other's inside.
+    bool cross() const { return c * d < 0 && a * b < 0; }
+};
+inline SegmentSides sidesOf(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+    return {orient(ax, ay, bx, by, cx, cy), orient(ax, ay, bx, by, dx, dy), orient(cx, cy, dx, dy, ax, ay),
+            orient(cx, cy, dx, dy, bx, by)};
+}
+
 } // namespace
 
 // A corner in the ear clipper's rings: the projected position, the corner it stands for and the
@@ -495,12 +507,11 @@ bool simpleLoop(std::vector<double> const& x, std::vector<double> const& y, uint
             if (std::max(cx, dx) < std::min(ax, bx) || std::max(ax, bx) < std::min(cx, dx) ||
                 std::max(cy, dy) < std::min(ay, by) || std::max(ay, by) < std::min(cy, dy))
                 continue;
-            int o1 = orient(ax, ay, bx, by, cx, cy), o2 = orient(ax, ay, bx, by, dx, dy);
-            int o3 = orient(cx, cy, dx, dy, ax, ay), o4 = orient(cx, cy, dx, dy, bx, by);
-            if (o1 * o2 < 0 && o3 * o4 < 0)
+            SegmentSides const o = sidesOf(ax, ay, bx, by, cx, cy, dx, dy);
+            if (o.cross())
                 return false;
-            if ((o1 == 0 && onSegment(ax, ay, bx, by, cx, cy)) || (o2 == 0 && onSegment(ax, ay, bx, by, dx, dy)) ||
-                (o3 == 0 && onSegment(cx, cy, dx, dy, ax, ay)) || (o4 == 0 && onSegment(cx, cy, dx, dy, bx, by)))
+            if ((o.c == 0 && onSegment(ax, ay, bx, by, cx, cy)) || (o.d == 0 && onSegment(ax, ay, bx, by, dx, dy)) ||
+                (o.a == 0 && onSegment(cx, cy, dx, dy, ax, ay)) || (o.b == 0 && onSegment(cx, cy, dx, dy, bx, by)))
                 return false;
         }
     }
@@ -868,11 +879,7 @@ bool edgesCross(std::vector<double> const& px, std::vector<double> const& py, ui
             double const ay = std::min(py[e.a], py[e.b]), by = std::max(py[e.a], py[e.b]);
             if (std::max(py[o->a], py[o->b]) < ay || by < std::min(py[o->a], py[o->b]))
                 continue;
-            int const o1 = orient(px[e.a], py[e.a], px[e.b], py[e.b], px[o->a], py[o->a]);
-            int const o2 = orient(px[e.a], py[e.a], px[e.b], py[e.b], px[o->b], py[o->b]);
-            int const o3 = orient(px[o->a], py[o->a], px[o->b], py[o->b], px[e.a], py[e.a]);
-            int const o4 = orient(px[o->a], py[o->a], px[o->b], py[o->b], px[e.b], py[e.b]);
-            if (o1 * o2 < 0 && o3 * o4 < 0)
+            if (sidesOf(px[e.a], py[e.a], px[e.b], py[e.b], px[o->a], py[o->a], px[o->b], py[o->b]).cross())
                 return true;
         }
         open.push_back(&e);
